@@ -1,0 +1,7 @@
+#include "assets/assets.h"
+
+namespace mv {
+
+void PlayClickSound(Host& host) { host.PlaySoundFromMemory(assets::ClickSound); }
+
+}  // namespace mv

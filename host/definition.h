@@ -32,7 +32,7 @@ using MouseHandler = std::int32_t (*)(Host&, std::int32_t, std::int32_t, std::in
 
 // One named handler of the client; exactly one of the three pointers is set.
 struct Handler {
-    std::string_view name;
+    std::string_view name{};
     PlainHandler plain = nullptr;
     TrayHandler tray = nullptr;
     MouseHandler mouse = nullptr;
@@ -84,13 +84,13 @@ struct BrowserSettings {
 struct ControlRecord {
     ControlIdentity identity = 0;
     ControlKind kind = ControlKind::Window;
-    std::string_view name;
+    std::string_view name{};
     std::int32_t left = 0, top = 0, width = 0, height = 0;
     ControlIdentity parent = 0;                   // 0 = the window itself
-    std::span<const ControlIdentity> children;
-    Bytes pointer;                                // a .cur file, or empty for the default pointer
+    std::span<const ControlIdentity> children{};
+    Bytes pointer{};                                // a .cur file, or empty for the default pointer
     std::uint32_t flags = 0;
-    std::span<const EventBinding> events;
+    std::span<const EventBinding> events{};
     const WindowSettings* window = nullptr;
     const GraphicButtonSettings* button = nullptr;
     const PictureBoxSettings* pictureBox = nullptr;
@@ -104,7 +104,7 @@ struct MenuItemRecord {
     ControlKind kind = ControlKind::MenuItem;
     std::uint32_t level = 0;      // 0 top level; n > 0 goes under the nearest earlier n - 1
     std::uint32_t flags = 0;      // bit 0: hidden (shows in no menu bar)
-    std::string_view caption;     // "-" is a separator line
+    std::string_view caption{};     // "-" is a separator line
     const Handler* handler = nullptr;
 };
 
@@ -120,7 +120,7 @@ struct WindowDefinition {
 
 // A declared support library of the toolkit.
 struct SupportLibrary {
-    std::string_view name;
+    std::string_view name{};
     std::string_view identifier;   // 32 hex digits, letter case as stored
     std::uint16_t major = 0, minor = 0;
     std::string_view description;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the client and every test twice, as a plain optimised build (build/)
+# and with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), both
+# with warnings as errors, and runs all tests of both with CTest. Exits
+# non-zero if a build or any test fails.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+
+configure_and_build() {
+  local dir=$1
+  shift
+  if [[ -f "$dir/CMakeCache.txt" ]]; then
+    cmake -S . -B "$dir" "$@"
+  else
+    cmake -S . -B "$dir" -G Ninja "$@"
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
+
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_WERROR=ON \
+  -DMV_SANITIZE=OFF -DMV_BUILD_TESTS=ON
+configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DMV_WERROR=ON \
+  -DMV_SANITIZE=ON -DMV_BUILD_TESTS=ON
+
+# Each end-to-end test starts its own virtual desktop, so they run in
+# parallel beside the unit tests.
+failed=()
+for dir in build build-asan; do
+  echo "== ctest in $dir"
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs"; then
+    failed+=("$dir")
+  fi
+done
+
+# CTest's own summary stays the last thing printed on success.
+if ((${#failed[@]} > 0)); then
+  echo "test: tests failed in: ${failed[*]}" >&2
+  exit 1
+fi

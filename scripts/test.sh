@@ -38,6 +38,20 @@ for dir in build build-asan; do
   fi
 done
 
+# libFuzzer targets: clang, own tree, only the fuzzers are built there, so
+# only the fuzz label runs in it.
+if [[ -f build-fuzz/CMakeCache.txt ]]; then
+  cmake -S . -B build-fuzz -DMV_FUZZ=ON
+else
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV_WERROR=ON -DMV_FUZZ=ON
+fi
+cmake --build build-fuzz --target mv_fuzzers -j "$jobs"
+echo "== ctest in build-fuzz (fuzz)"
+if ! ctest --test-dir build-fuzz -L fuzz --output-on-failure; then
+  failed+=(build-fuzz)
+fi
+
 # CTest's own summary stays the last thing printed on success.
 if ((${#failed[@]} > 0)); then
   echo "test: tests failed in: ${failed[*]}" >&2

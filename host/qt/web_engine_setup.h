@@ -1,0 +1,26 @@
+// How the web engine draws. Without a GPU its default path renders through a
+// software OpenGL implementation and keeps a core busy; drawing in software
+// from the start (the Chromium compositor's software output and Qt Quick's
+// software scene graph) costs far less. Both must be chosen before the
+// QApplication exists.
+#pragma once
+
+#include <QByteArray>
+
+namespace mv {
+
+// The Chromium flags the client runs with: the user's own, followed by the
+// software-drawing flags unless the user's flags already say anything about
+// the GPU.
+QByteArray ChromiumFlagsWithDefaults(const QByteArray& userFlags);
+
+// True when the user's flags ask for GPU drawing (or otherwise decide about
+// the GPU), so the program leaves Qt Quick's scene graph to its default too.
+bool UserDecidesAboutGpu(const QByteArray& userFlags);
+
+// Sets QTWEBENGINE_CHROMIUM_FLAGS, Qt Quick's graphics API (unless
+// QT_QUICK_BACKEND is set) and the application attributes the web engine
+// needs. Call before the QApplication is made.
+void PrepareWebEngine();
+
+}  // namespace mv

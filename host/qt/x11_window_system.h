@@ -1,0 +1,46 @@
+// The few things the host asks of the X server directly, where Qt offers no
+// way: iconifying a window when no window manager runs, flushing requests
+// before the process ends, and hearing a desktop close request that Qt would
+// hold back. On any other platform plugin these do nothing.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace mv::x11 {
+
+// True when Qt runs on the xcb platform plugin.
+bool Available();
+
+// True when a window manager announces itself (EWMH: the root's
+// _NET_SUPPORTING_WM_CHECK names a window that names itself).
+bool WindowManagerRunning();
+
+// Without a window manager nobody acts on a request to iconify, so the window
+// does it itself, as a manager would: unmaps it and sets WM_STATE to
+// IconicState. Deiconify maps it again with NormalState. ClearState removes
+// WM_STATE from a window that is being withdrawn (hidden).
+void Iconify(QWidget* window);
+void Deiconify(QWidget* window);
+void ClearState(QWidget* window);
+
+// Sends every request still buffered to the X server.
+void Flush();
+
+// Calls `onDeleteRequest` with the X window that the desktop asks to close
+// (WM_DELETE_WINDOW). Qt drops that request for a window that a modal window
+// blocks; a host that wants it anyway installs this filter. The callback
+// returns true when it has handled the request, which then goes no further.
+class CloseRequestFilter : public QAbstractNativeEventFilter {
+public:
+    explicit CloseRequestFilter(std::function<bool(std::uint32_t xWindow)> onDeleteRequest);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::function<bool(std::uint32_t)> onDeleteRequest_;
+};
+
+}  // namespace mv::x11

@@ -1,0 +1,150 @@
+// The host's pure functions: the round-rectangle shape, window placement, the
+// web engine's flags and the tray's action codes.
+#include <gtest/gtest.h>
+
+#include <QRegion>
+
+#include <string>
+#include <vector>
+
+#include "host/qt/round_rect_region.h"
+#include "host/qt/tray_icon.h"
+#include "host/qt/web_engine_setup.h"
+#include "host/qt/window_placement.h"
+
+namespace mv {
+namespace {
+
+std::vector<std::string> Rows(const QRegion& region, int width, int height) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) {
+        std::string row;
+        for (int x = 0; x < width; ++x) row += region.contains(QPoint(x, y)) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// An 11 x 11 corner ellipse: the pixels whose centres lie inside a circle of
+// radius 5.5 around (5.5, 5.5) in each corner. Three rows lose pixels, 3, 2
+// and 1 of them; the fourth row is already straight.
+TEST(RoundRectRegion, ElevenPixelCornersOnASixteenPixelSquare) {
+    const std::vector<std::string> expected = {
+        "...##########...",
+        "..############..",
+        ".##############.",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        "################",
+        ".##############.",
+        "..############..",
+        "...##########...",
+    };
+    EXPECT_EQ(Rows(RoundRectRegion(0, 0, 16, 16, 11, 11), 16, 16), expected);
+}
+
+TEST(RoundRectRegion, CoversLeftTopButNotRightBottomEdge) {
+    const QRegion region = RoundRectRegion(0, 0, 858, 641, 11, 11);
+    EXPECT_EQ(region.boundingRect(), QRect(0, 0, 858, 641));
+    EXPECT_TRUE(region.contains(QPoint(429, 0)));
+    EXPECT_TRUE(region.contains(QPoint(857, 320)));
+    EXPECT_FALSE(region.contains(QPoint(858, 320)));
+    EXPECT_FALSE(region.contains(QPoint(429, 641)));
+    // The corners are cut the same way at every size.
+    EXPECT_EQ(Rows(region, 6, 6), Rows(RoundRectRegion(0, 0, 16, 16, 11, 11), 6, 6));
+}
+
+TEST(RoundRectRegion, OffsetRectangleKeepsTheSameShape) {
+    EXPECT_EQ(RoundRectRegion(5, 7, 21, 23, 11, 11), RoundRectRegion(0, 0, 16, 16, 11, 11).translated(5, 7));
+}
+
+TEST(RoundRectRegion, EllipseLargerThanTheRectangleIsCutToIt) {
+    // A 6 x 6 rectangle with a huge ellipse is a disc of diameter 6.
+    const std::vector<std::string> expected = {
+        ".####.",
+        "######",
+        "######",
+        "######",
+        "######",
+        ".####.",
+    };
+    EXPECT_EQ(Rows(RoundRectRegion(0, 0, 6, 6, 100, 100), 6, 6), expected);
+}
+
+struct DegenerateCase {
+    const char* what;
+    int left, top, right, bottom, ellipseWidth, ellipseHeight;
+    QRegion expected;
+};
+
+TEST(RoundRectRegion, DegenerateRequests) {
+    const DegenerateCase cases[] = {
+        {"zero width", 0, 0, 0, 10, 11, 11, QRegion()},
+        {"zero height", 3, 3, 13, 3, 11, 11, QRegion()},
+        {"no ellipse: square corners", 0, 0, 10, 5, 0, 0, QRegion(0, 0, 10, 5)},
+        {"one-pixel ellipse: square corners", 0, 0, 10, 5, 1, 11, QRegion(0, 0, 10, 5)},
+        {"reversed edges are swapped", 16, 16, 0, 0, 11, 11, RoundRectRegion(0, 0, 16, 16, 11, 11)},
+    };
+    for (const DegenerateCase& c : cases)
+        EXPECT_EQ(RoundRectRegion(c.left, c.top, c.right, c.bottom, c.ellipseWidth, c.ellipseHeight), c.expected)
+            << c.what;
+}
+
+struct PlacementCase {
+    const char* what;
+    QPoint stored;
+    QSize size;
+    QPoint expected;
+};
+
+TEST(PlaceInside, ClampsEachAxisIntoTheAvailableArea) {
+    const QRect area(0, 0, 1280, 1024);
+    const PlacementCase cases[] = {
+        {"fits as stored", {50, 50}, {325, 246}, {50, 50}},
+        {"too low: moved up just enough", {100, 500}, {858, 641}, {100, 383}},
+        {"past the right edge", {1200, 10}, {200, 100}, {1080, 10}},
+        {"left of and above the area", {-30, -5}, {100, 100}, {0, 0}},
+        {"larger than the area: top-left corner", {40, 40}, {2000, 1500}, {0, 0}},
+        {"far off the screen", {5000, 5000}, {120, 80}, {1160, 944}},
+    };
+    for (const PlacementCase& c : cases) EXPECT_EQ(PlaceInside(c.stored, c.size, area), c.expected) << c.what;
+    // An area that does not start at the origin (a panel at the top).
+    EXPECT_EQ(PlaceInside({10, 0}, {100, 100}, QRect(0, 30, 1280, 994)), QPoint(10, 30));
+}
+
+struct FlagsCase {
+    const char* user;
+    const char* expected;
+};
+
+TEST(ChromiumFlags, SoftwareDrawingUnlessTheUserDecidesAboutTheGpu) {
+    const FlagsCase cases[] = {
+        {"", "--disable-gpu"},
+        {"--proxy-server=http://127.0.0.1:4321", "--proxy-server=http://127.0.0.1:4321 --disable-gpu"},
+        {"  --lang=zh-CN  ", "--lang=zh-CN --disable-gpu"},
+        {"--disable-gpu", "--disable-gpu"},
+        {"--proxy-server=http://127.0.0.1:1 --ignore-gpu-blocklist",
+         "--proxy-server=http://127.0.0.1:1 --ignore-gpu-blocklist"},
+        {"--use-gl=egl", "--use-gl=egl"},
+        {"--enable-gpu-rasterization", "--enable-gpu-rasterization"},
+    };
+    for (const FlagsCase& c : cases) EXPECT_EQ(ChromiumFlagsWithDefaults(c.user), QByteArray(c.expected)) << c.user;
+}
+
+TEST(TrayActionCode, MapsMouseActionsToTheirCodes) {
+    EXPECT_EQ(TrayActionCode(QSystemTrayIcon::Trigger), 1);
+    EXPECT_EQ(TrayActionCode(QSystemTrayIcon::DoubleClick), 2);
+    EXPECT_EQ(TrayActionCode(QSystemTrayIcon::Context), 3);
+    EXPECT_EQ(TrayActionCode(QSystemTrayIcon::MiddleClick), 4);
+    EXPECT_EQ(TrayActionCode(QSystemTrayIcon::Unknown), 0);
+}
+
+}  // namespace
+}  // namespace mv

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   # Build
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libxcb1-dev
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev
   libgtest-dev libgmock-dev
   # Run: the X platform plugin, the web engine's helper process, fonts for

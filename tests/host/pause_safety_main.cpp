@@ -15,16 +15,6 @@
 
 #include "host/qt/web_engine_setup.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The system's web engine library frees one of its own objects with a sized
-// delete of the wrong size, and keeps process-wide state and font caches to
-// the end by design; neither is ours to fix. ASAN_OPTIONS still overrides.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
-}
-#endif
-
 namespace {
 
 // The offscreen platform cannot draw translucent or shaped windows and says so

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -38,7 +40,8 @@ constexpr ControlIdentity kOpenMainWindowItem = 0x26010511;  // 打开主窗口
 constexpr ControlIdentity kUpdateItem = 0x26010205;          // 更新升级
 constexpr ControlIdentity kAskToExitItem = 0x2601000a;       // 退出系统
 
-// The levels the tests step in at: well inside each fade.
+// Where the tests step in: a level well inside each fade, and the pauses as
+// the handlers make them.
 constexpr std::int32_t kMidFadeLevel = 40;
 constexpr std::int32_t kUpdateSettlePause = 1000;
 constexpr std::int32_t kMainSettlePause = 10;
@@ -152,9 +155,6 @@ struct CloseCase {
     const char* name;
     Moment moment;
     Closer closer;
-    // How many fade steps are left when the window closes: the steps after
-    // the close, each of which asks for a handle and gets none.
-    bool manyStepsLeft;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
@@ -199,8 +199,9 @@ TEST_P(UpdateWindowClosedWhileItsHandlerWaits, LeavesTheClosedWindowAlone) {
         EXPECT_EQ(host().count(EventKind::ButtonClicked, {kUpdateWindow.window, kUpdateClose}), 1u);
     }
     // The close came where intended: with most of the fade still to go, or
-    // with only the final level left after the settle pause.
-    if (c.manyStepsLeft) {
+    // with only the final level left after the settle pause. Each step after
+    // the close asked for the window's handle and got none.
+    if (c.moment == Moment::MidFade) {
         EXPECT_GT(stepsWithoutWindow, 60);
     } else {
         EXPECT_EQ(stepsWithoutWindow, 1);
@@ -215,10 +216,10 @@ TEST_P(UpdateWindowClosedWhileItsHandlerWaits, LeavesTheClosedWindowAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     PauseSafety, UpdateWindowClosedWhileItsHandlerWaits,
-    ::testing::Values(CloseCase{"CloseButtonMidFade", Moment::MidFade, Closer::CloseButton, true},
-                      CloseCase{"CloseWindowMidFade", Moment::MidFade, Closer::CloseWindowCall, true},
-                      CloseCase{"CloseButtonInSettlePause", Moment::SettlePause, Closer::CloseButton, false},
-                      CloseCase{"CloseWindowInSettlePause", Moment::SettlePause, Closer::CloseWindowCall, false}),
+    ::testing::Values(CloseCase{"CloseButtonMidFade", Moment::MidFade, Closer::CloseButton},
+                      CloseCase{"CloseWindowMidFade", Moment::MidFade, Closer::CloseWindowCall},
+                      CloseCase{"CloseButtonInSettlePause", Moment::SettlePause, Closer::CloseButton},
+                      CloseCase{"CloseWindowInSettlePause", Moment::SettlePause, Closer::CloseWindowCall}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 // --- A window opened again while its own fade runs ---------------------------------
@@ -338,7 +339,6 @@ void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 class ExitPause : public PauseSafety, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitPause, OkStillEndsTheProgramWithCodeZero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const ExitCase& c = GetParam();
     startClient();
     choose(kAskToExitItem);

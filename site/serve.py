@@ -7,6 +7,12 @@ port the system picks. It answers both proxy-style requests
 client's web engine reaches it when pointed at it with --proxy-server, and
 plain requests whose Host header names the site.
 
+A page reports that it has loaded by asking for /__loaded on its own host
+(the main page does so from its load handler). The site answers it with an
+empty 204 and, given --beacon-log, writes the time it came on this machine's
+monotonic clock (time.monotonic, CLOCK_MONOTONIC), so a benchmark running on
+the same machine can set it against the moment it started a program.
+
 It stops by itself when the process that started it ends and after an idle
 limit, so a test that dies never leaves it behind.
 """
@@ -34,6 +40,9 @@ CONTENT_TYPES = {
     ".ico": "image/x-icon",
     ".txt": "text/plain; charset=utf-8",
 }
+
+# Asked for by a page once it has loaded; answered on every host.
+LOADED_BEACON_PATH = "/__loaded"
 
 NOT_FOUND_PAGE = """<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>404</title></head>
@@ -87,8 +96,12 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def _serve(self, head_only):
+        arrived = time.monotonic()
         self.server.touch()
         host, path, query = self._target()
+        if path == LOADED_BEACON_PATH:
+            self._answer_beacon(arrived, host, path, query)
+            return
         file_path = resolve(self.server.hosts_dir, host, path)
         address = f"http://{host}{path}" + (f"?{query}" if query else "")
         self.server.record(200 if file_path else 404, f"{self.command} {address}")
@@ -101,6 +114,15 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         extension = os.path.splitext(file_path)[1].lower()
         content_type = CONTENT_TYPES.get(extension, "application/octet-stream")
         self._send(200, content_type, body, head_only)
+
+    def _answer_beacon(self, arrived, host, path, query):
+        address = f"http://{host}{path}" + (f"?{query}" if query else "")
+        self.server.record(204, f"{self.command} {address}")
+        self.server.record_beacon(arrived, address)
+        self.send_response(204)
+        self.send_header("Content-Length", "0")
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
 
     def do_GET(self):
         self._serve(head_only=False)
@@ -122,10 +144,11 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 class SiteServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, hosts_dir, log_path):
+    def __init__(self, hosts_dir, log_path, beacon_log_path=None):
         super().__init__(("127.0.0.1", 0), SiteHandler)
         self.hosts_dir = hosts_dir
         self.log_path = log_path
+        self.beacon_log_path = beacon_log_path
         self.last_activity = time.monotonic()
         self._log_lock = threading.Lock()
 
@@ -138,6 +161,13 @@ class SiteServer(http.server.ThreadingHTTPServer):
             return
         with self._log_lock, open(self.log_path, "a", encoding="utf-8") as f:
             f.write(f"{status} {line}\n")
+
+    def record_beacon(self, arrived, address):
+        """Appends "MONOTONIC-SECONDS URL" per load beacon."""
+        if not self.beacon_log_path:
+            return
+        with self._log_lock, open(self.beacon_log_path, "a", encoding="utf-8") as f:
+            f.write(f"{arrived:.6f} {address}\n")
 
 
 def write_port_file(path, port):
@@ -163,6 +193,8 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--port-file", help="write the chosen port here (else print it)")
     parser.add_argument("--log", help="append one line per request to this file")
+    parser.add_argument("--beacon-log",
+                        help="append the monotonic time and URL of each load beacon to this file")
     parser.add_argument("--hosts-dir", default=HOSTS_DIR, help="folder with one sub-folder per host")
     parser.add_argument("--idle-limit", type=float, default=1800,
                         help="stop after this many seconds without a request (0: never)")
@@ -170,7 +202,7 @@ def main(argv=None):
                         help="keep running after the starting process ends")
     args = parser.parse_args(argv)
 
-    server = SiteServer(args.hosts_dir, args.log)
+    server = SiteServer(args.hosts_dir, args.log, args.beacon_log)
     port = server.server_address[1]
     if args.port_file:
         write_port_file(args.port_file, port)

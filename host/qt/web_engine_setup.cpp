@@ -19,6 +19,33 @@ constexpr std::array<const char*, 5> kGpuFlagPrefixes = {"--disable-gpu", "--ena
 
 constexpr const char* kSoftwareDrawingFlags = "--disable-gpu";
 
+constexpr const char* kXcbGlIntegration = "QT_XCB_GL_INTEGRATION";
+
+// Without an integration the OpenGL context the web engine asks for as the
+// application is made, and the surface its drawing thread asks for when it
+// starts, cannot exist; Qt reports both on every start. Those reports are
+// dropped, as the client writes no log of its own.
+constexpr std::array<QStringView, 2> kReportsOfNoOpenGl = {
+    u"QXcbIntegration: Cannot create platform OpenGL context", u"No suitable graphics backend found"};
+
+QtMessageHandler nextMessageHandler = nullptr;
+
+void DropReportsOfNoOpenGl(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg)
+        for (QStringView report : kReportsOfNoOpenGl)
+            if (message.startsWith(report)) return;
+    if (nextMessageHandler != nullptr) nextMessageHandler(type, context, message);
+}
+
+// Runs as the application is made. Qt reads the integration while the
+// application and its first windows are made; programs the client starts
+// later (the web browser, through xdg-open) get the environment the user
+// gave the client, not the choice made here.
+void ForgetXcbGlIntegrationOnceRead() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { qunsetenv(kXcbGlIntegration); }, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 bool UserDecidesAboutGpu(const QByteArray& userFlags) {
@@ -38,9 +65,20 @@ QByteArray ChromiumFlagsWithDefaults(const QByteArray& userFlags) {
 void PrepareWebEngine() {
     const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlagsWithDefaults(userFlags));
-    if (!UserDecidesAboutGpu(userFlags) && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
-        qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+    const bool softwareDrawing = !UserDecidesAboutGpu(userFlags) && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+                                 qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE");
+    if (softwareDrawing) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // The web engine makes an OpenGL context to share as soon as the
+        // application exists. On X11 that loads GLX and Mesa's software
+        // rasterizer: some 50 MiB and tens of milliseconds before the main
+        // window can show, for a context nothing draws with in software.
+        if (qEnvironmentVariableIsEmpty(kXcbGlIntegration)) {
+            qputenv(kXcbGlIntegration, "none");
+            qAddPreRoutine(&ForgetXcbGlIntegrationOnceRead);
+            nextMessageHandler = qInstallMessageHandler(&DropReportsOfNoOpenGl);
+        }
+    }
     // The web engine shares OpenGL contexts with the application; harmless
     // when nothing uses OpenGL.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

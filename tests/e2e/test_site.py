@@ -5,6 +5,7 @@ import os
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 import harness
@@ -38,7 +39,9 @@ class SiteContentTest(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = tempfile.TemporaryDirectory()
         cls.log = os.path.join(cls.dir.name, "requests.log")
-        cls.process, cls.port = start_site(cls.dir.name, "--log", cls.log)
+        cls.beacon_log = os.path.join(cls.dir.name, "beacons.log")
+        cls.process, cls.port = start_site(cls.dir.name, "--log", cls.log,
+                                           "--beacon-log", cls.beacon_log)
 
     @classmethod
     def tearDownClass(cls):
@@ -104,6 +107,20 @@ class SiteContentTest(unittest.TestCase):
             lines = f.read().splitlines()
         self.assertIn("200 GET http://www.tarnwick.example/Brasko/gengxin/updade1.2.html", lines)
         self.assertIn("404 GET http://nowhere.example/x", lines)
+
+    def test_load_beacon_is_timed_on_the_monotonic_clock(self):
+        # The page's load handler asks for /__loaded; benchmarks compare the
+        # logged time with their own time.monotonic() readings.
+        before = time.monotonic()
+        answer = self.request("GET", "http://www.tarnwick.example/__loaded")
+        after = time.monotonic()
+        self.assertEqual(answer, (204, None, b""))
+        with open(self.beacon_log, encoding="utf-8") as f:
+            stamp, address = f.read().splitlines()[-1].split(" ")
+        self.assertEqual(address, "http://www.tarnwick.example/__loaded")
+        self.assertTrue(before <= float(stamp) <= after, (before, stamp, after))
+        with open(self.log, encoding="utf-8") as f:
+            self.assertIn("204 GET http://www.tarnwick.example/__loaded", f.read().splitlines())
 
 
 class SiteLifetimeTest(unittest.TestCase):

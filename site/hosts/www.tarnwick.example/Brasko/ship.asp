@@ -41,8 +41,12 @@
   <a class="video" href="#v12"><div class="thumb t6"></div><div class="title">慢慢</div><div class="meta">04:27</div></a>
 </div>
 <script>
-  // Tests and benchmarks watch for this title to know the page has loaded.
-  window.addEventListener("load", function () { document.title = "ship-loaded"; });
+  // Tests watch for this title to know the page has loaded; the request for
+  // /__loaded tells the stand-in site, so benchmarks time every browser alike.
+  window.addEventListener("load", function () {
+    document.title = "ship-loaded";
+    fetch("/__loaded", { cache: "no-store" }).catch(function () {});
+  });
 </script>
 </body>
 </html>

@@ -576,8 +576,15 @@ class Session:
                                f"({result.returncode}): {result.stderr.strip()}")
         return result.stdout
 
+    def move_pointer(self, x, y):
+        # xdotool's --sync waits for the pointer to move, for ever if it is
+        # there already.
+        pointer = self.root.query_pointer()
+        if (pointer.root_x, pointer.root_y) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
+
     def click(self, x, y, button=1, repeat=1):
-        self.xdotool("mousemove", "--sync", x, y)
+        self.move_pointer(x, y)
         self.xdotool("click", "--repeat", repeat, button)
 
     def run_tool(self, *argv, timeout=10):

@@ -181,6 +181,12 @@ void QtHost::raiseCreated(ControlIdentity window, std::uint64_t serial) {
     if (built == nullptr) return;
     built->inCreation = false;
     if (built->definition->ownRecord().visible() && !built->visibilityChosen) built->widget->show();
+    // A window's own sound plays once per build, when the window is ready and
+    // showing: after its creation handler, so it never overlaps the handler's
+    // own start-up steps and never plays for a window the handler hid.
+    const WindowSettings* settings = built->definition->ownRecord().window;
+    if (settings != nullptr && !settings->sound.empty() && built->widget->isVisible())
+        PlaySoundFromMemory(settings->sound);
 }
 
 void QtHost::startBrowserPanes(ControlIdentity window, std::uint64_t serial) {

@@ -69,6 +69,9 @@ class EffectsTest(unittest.TestCase):
                            and watch.notes(window, ("shape",)), "the whole fade and the outline")
             harness.wait_until(lambda: sound.first_since(started, wc.CLICK_SOUND), 30,
                                "the click sound on the null sink")
+            harness.wait_until(lambda: sound.first_since(started, wc.STARTUP_SOUND), 30,
+                               "the window's own start-up sound on the null sink")
+            started_playing = sound.first_since(started, wc.STARTUP_SOUND)
 
         # Every level went out, in order, and each one changed the property.
         self.assertEqual(watch.opacity_sent(window),
@@ -79,6 +82,10 @@ class EffectsTest(unittest.TestCase):
         self.assert_faded_in_then_rounded(watch, window)
         self.assertEqual(wc.shape_mismatches(session, window, wc.MAIN_SIZE), [])
         self.assertIn(wc.CLICK_SOUND, sound.specs_since(started))
+        # The window's own sound plays once, after its creation handler, so
+        # after the click sound that the handler starts with.
+        self.assertEqual(sound.specs_since(started).count(wc.STARTUP_SOUND), 1)
+        self.assertLess(sound.first_since(started, wc.CLICK_SOUND), started_playing)
 
     def assert_faded_in_then_rounded(self, watch, window):
         """Mapped first at level 1, never opaque before its fade; given its

@@ -357,6 +357,7 @@ def _stream_spec(wav_name):
 
 CLICK_SOUND = _stream_spec("ClickSound.wav")
 EXIT_SOUND = _stream_spec("ExitSound.wav")
+STARTUP_SOUND = _stream_spec("StartupSound.wav")
 
 
 class SinkStreams:

@@ -349,7 +349,7 @@ class XWatch:
 # Sound streams on the null sink
 
 def _stream_spec(wav_name):
-    """The sample specification PulseAudio shows for a stream of this WAV."""
+    """The sample format PulseAudio shows for a stream of this WAV."""
     with wave.open(os.path.join(ASSETS, wav_name)) as clip:
         sample = {1: "u8", 2: "s16le"}[clip.getsampwidth()]
         return f"{sample} {clip.getnchannels()}ch {clip.getframerate()}Hz"
@@ -362,7 +362,7 @@ STARTUP_SOUND = _stream_spec("StartupSound.wav")
 
 class SinkStreams:
     """Notes each stream that appears on the null sink while it runs, with the
-    time it was first seen and its sample specification. The client opens one stream per
+    time it was first seen and its sample format. The client opens one stream per
     clip, so the clips tell themselves apart by their formats. Polls while it
     runs; use as a context manager."""
 
@@ -370,7 +370,7 @@ class SinkStreams:
 
     def __init__(self, session):
         self.session = session
-        self.seen = []   # (monotonic time, stream index, sample specification)
+        self.seen = []   # (monotonic time, stream index, sample format)
         self._stop = threading.Event()
 
     def __enter__(self):

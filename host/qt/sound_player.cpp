@@ -31,8 +31,10 @@ constexpr int kFeedIntervalMs = 10;
 // come about every 100 ms, the played position is Qt's own estimate.
 constexpr qint64 kTailMarginUs = 200'000;
 // A device that stalls (suspended, a server that stopped answering) gets this
-// long beyond the clip's length before the clip is given up.
-constexpr qint64 kStallAllowanceMs = 3'000;
+// long beyond the clip's length before the clip is given up. Generous: a busy
+// machine can take seconds to connect a new stream, and giving up early cuts
+// a clip that would have played; a stalled sink only costs its memory.
+constexpr qint64 kStallAllowanceMs = 10'000;
 // How long the owner waits for the audio thread at shutdown.
 constexpr int kShutdownWaitMs = 3'000;
 

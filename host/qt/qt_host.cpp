@@ -24,6 +24,10 @@
 #include "host/qt/window_builder.h"
 #include "host/qt/x11_window_system.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace mv {
 
 namespace {
@@ -292,6 +296,11 @@ void QtHost::EndProgram(std::int32_t exitCode) {
     if (tray_) tray_->remove();
     x11::Flush();
     std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // _exit skips the leak check a normal end runs; sanitizer test runs ask
+    // for it here, while everything still in use is reachable.
+    if (qEnvironmentVariableIsSet("MV_LEAK_CHECK_AT_EXIT")) __lsan_do_leak_check();
+#endif
     // Nothing of the client's may run after this, and tearing the web engine
     // down in order would take long and run its own event handling.
     ::_exit(exitCode);

@@ -8,9 +8,13 @@
 // as soon as a page closes. Our code is checked all the same; ASAN_OPTIONS
 // still overrides this.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-// The web engine's process-wide state, and the font caches it fills, are never
-// freed: they outlive the QApplication by design.
+// Leaks inside system libraries only, each kept for the life of the process
+// by design:
+// - the web engine's process-wide state, which outlives the QApplication;
+// - fontconfig's font caches, filled once and never freed;
+// - libdbus's buffers of the session connection Qt opens for the tray and
+//   accessibility, which the library keeps for reuse until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

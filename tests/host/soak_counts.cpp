@@ -105,7 +105,11 @@ MV_ANY_LIVE_OBJECT bool LivesOnMainThread(const QObject* object) { return object
 // and are printed, not compared.
 bool ToolkitsOwnClock(const QObject* object) {
     const char* name = ClassName(object);
-    return std::strcmp(name, "QThreadPoolThread") == 0 || std::strcmp(name, "QWebEngineMessagePumpScheduler") == 0;
+    return std::strcmp(name, "QThreadPoolThread") == 0 || std::strcmp(name, "QWebEngineMessagePumpScheduler") == 0 ||
+           // Qt Quick's process-wide picture store, made the first time a
+           // page's drawing needs it (which on a slow machine can be after
+           // the first round) and kept for the life of the process.
+           std::strcmp(name, "QQuickPixmapStore") == 0;
 }
 
 // Qt's desktop widget and its window: made once, the first time the pointer

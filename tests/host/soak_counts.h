@@ -34,6 +34,13 @@ struct Counts {
                timerObjects == other.timerObjects && registeredTimers == other.registeredTimers &&
                soundPlayers == other.soundPlayers && audioSinks == other.audioSinks && qobjects == other.qobjects;
     }
+    // Back where `before` was: the same, except that a timer that was running
+    // then and has stopped since is no leak.
+    bool backTo(const Counts& before) const {
+        Counts same = *this;
+        if (same.registeredTimers <= before.registeredTimers) same.registeredTimers = before.registeredTimers;
+        return same == before;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Counts& counts);

@@ -265,7 +265,7 @@ protected:
     Counts countsBackTo(const Counts& before) {
         const auto deadline = Clock::now() + milliseconds(60000);
         Counts now = TakeCounts(qt());
-        while (!(now == before) && Clock::now() < deadline) {
+        while (!now.backTo(before) && Clock::now() < deadline) {
             SettleStep();
             now = TakeCounts(qt());
         }
@@ -420,7 +420,7 @@ TEST_P(Soak, CountsComeBack) {
     EXPECT_EQ(after.handles, before.handles);
     EXPECT_EQ(after.regions, before.regions);
     EXPECT_EQ(after.timerObjects, before.timerObjects);
-    EXPECT_EQ(after.registeredTimers, before.registeredTimers);
+    EXPECT_LE(after.registeredTimers, before.registeredTimers) << "timers left running";
     EXPECT_EQ(after.soundPlayers, before.soundPlayers);
     EXPECT_EQ(after.audioSinks, before.audioSinks);
     EXPECT_EQ(after.qobjects, before.qobjects)

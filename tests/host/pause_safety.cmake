@@ -5,7 +5,8 @@
 add_executable(mv_pause_safety_tests
   pause_safety_main.cpp
   pause_safety_test.cpp
-  probe_host.cpp)
+  probe_host.cpp
+  offscreen_environment.cpp)
 target_link_libraries(mv_pause_safety_tests PRIVATE mv_host_qt mv_core mv_sanitizer_defaults GTest::gtest)
 # Offscreen, and the web engine's sandbox off because CI runs as root; the
 # program itself never turns the sandbox off. One value per property: a list

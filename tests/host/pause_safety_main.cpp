@@ -6,59 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QByteArray>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "tests/host/offscreen_environment.h"
 
-#include "host/qt/web_engine_setup.h"
-
-namespace {
-
-// The offscreen platform cannot draw translucent or shaped windows and says so
-// at every fade step; the host keeps both settings all the same, which is
-// what these tests read.
-QtMessageHandler previousHandler = nullptr;
-
-void DropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support setting window"))) return;
-    if (previousHandler != nullptr) previousHandler(type, context, message);
-}
-
-// A listening socket on a port the system picks, never accepted from: the
-// kernel takes the connections, nobody answers them, and it goes away with
-// the process. Returns the port, or 0 if none could be had.
-int SilentProxyPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    return ntohs(address.sin_port);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests start the binary afresh instead of forking a process that
     // already runs the web engine's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        if (const int port = SilentProxyPort())
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=http://127.0.0.1:" + QByteArray::number(port));
-    previousHandler = qInstallMessageHandler(&DropOffscreenNotices);
-    mv::PrepareWebEngine();
+    mv::test::PrepareOffscreenHostProcess();
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

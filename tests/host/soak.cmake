@@ -4,7 +4,7 @@
 # timers, audio sinks and Qt objects must come back to their counts. The short
 # form runs here; bench/soak.sh runs the long form (--soak-long) and prints the
 # memory figures.
-add_executable(mv_soak_tests soak_test.cpp soak_counts.cpp)
+add_executable(mv_soak_tests soak_test.cpp soak_counts.cpp offscreen_environment.cpp)
 target_link_libraries(mv_soak_tests PRIVATE mv_host_qt mv_core mv_sanitizer_defaults GTest::gtest)
 # Offscreen, and the web engine's sandbox off because CI runs as root; the
 # program itself never turns the sandbox off. One value per property: a list

@@ -23,11 +23,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -44,6 +39,7 @@
 
 #include "app/dispatch.h"
 #include "host/qt/qt_host.h"
+#include "tests/host/offscreen_environment.h"
 #include "host/qt/web_engine_setup.h"
 #include "tests/host/soak_counts.h"
 #include "windows/identities.h"
@@ -450,35 +446,6 @@ TEST_F(Soak, TrayActionsArriveDuringTheUpdateFade) {
     EXPECT_GT(Record().trayDuringUpdateFade, 0u);
 }
 
-// --- set-up of the process ----------------------------------------------------------------
-
-// The offscreen platform cannot draw translucent or shaped windows and says so
-// at every fade step; thousands of fades would bury everything else.
-QtMessageHandler previousHandler = nullptr;
-
-void DropOffscreenNotices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-    if (previousHandler != nullptr) previousHandler(type, context, message);
-}
-
-// A listening socket on a port the system picks that never answers: the
-// browser panes' proxy, so their pages stay blank and no name of the
-// client's built-in hosts is looked up outside this machine.
-int SilentProxyPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    return ntohs(address.sin_port);
-}
-
 }  // namespace
 }  // namespace mv::test
 
@@ -491,12 +458,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--soak-long") == 0) mv::test::LongForm() = true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        if (const int port = mv::test::SilentProxyPort())
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=http://127.0.0.1:" + QByteArray::number(port));
-    mv::test::previousHandler = qInstallMessageHandler(&mv::test::DropOffscreenNotices);
-    mv::PrepareWebEngine();
+    mv::test::PrepareOffscreenHostProcess();
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

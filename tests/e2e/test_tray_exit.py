@@ -12,21 +12,7 @@ import tray_checks as checks
 LEFTOVER_TIMEOUT = 15
 
 
-class TrayExitTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.sound = checks.SoundRecorder(cls.session)
-            cls.click_sound = checks.clip_envelope("ClickSound")
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
+class TrayExitTest(checks.SessionTest):
     def start(self, env=None):
         desk = checks.start_desk(self.session, env=env)
         self.addCleanup(self.stop_if_running, desk.client)

@@ -16,21 +16,8 @@ TIP_FONT_PIXELS = 12
 TIP_FRAME_PIXELS = 6
 
 
-class TrayMenuTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.sound = checks.SoundRecorder(cls.session)
-            cls.click_sound = checks.clip_envelope("ClickSound")
-            cls.desk = checks.start_desk(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+class TrayMenuTest(checks.SessionTest):
+    START_DESK = True
 
     def setUp(self):
         self.assertTrue(self.desk.client.running(), "the client has ended")

@@ -13,21 +13,8 @@ WIGGLE = [(3, 0), (-3, 2), (5, -4), (-6, 1), (0, 6), (2, -2)] * 4
 NARROW_WIGGLE = [(1, 0), (-1, 3), (0, -4), (1, 5), (-1, -2), (0, 1)] * 4
 
 
-class TitleBarButtonsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.sound = checks.SoundRecorder(cls.session)
-            cls.click_sound = checks.clip_envelope("ClickSound")
-            cls.desk = checks.start_desk(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+class TitleBarButtonsTest(checks.SessionTest):
+    START_DESK = True
 
     def setUp(self):
         self.assertTrue(self.desk.client.running(), "the client has ended")

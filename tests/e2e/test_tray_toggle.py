@@ -5,26 +5,12 @@ independent of the visibility that double clicks toggle."""
 
 import unittest
 
-import harness
 import tray_checks as checks
 
 DOUBLE_CLICK = "double click"
 
 
-class TrayToggleTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.sound = checks.SoundRecorder(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
+class TrayToggleTest(checks.SessionTest):
     def setUp(self):
         # Each test starts from start-up: the toggle state is the client's own.
         self.desk = checks.start_desk(self.session)

@@ -7,6 +7,7 @@ sink."""
 import array
 import os
 import re
+import unittest
 import wave
 
 from Xlib import X, error as xerror
@@ -548,3 +549,26 @@ def text_width(text, pixel_size):
     from PIL import ImageFont
     latin = ImageFont.truetype(LATIN_FONT, pixel_size)
     return sum(latin.getlength(ch) if ord(ch) < 0x2E80 else pixel_size for ch in text)
+
+
+class SessionTest(unittest.TestCase):
+    """One harness session for the whole class, with a recorder on the null
+    sink; with START_DESK the client is started and up before the tests."""
+
+    START_DESK = False
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.Session().__enter__()
+        try:
+            cls.sound = SoundRecorder(cls.session)
+            cls.click_sound = clip_envelope("ClickSound")
+            if cls.START_DESK:
+                cls.desk = start_desk(cls.session)
+        except BaseException:
+            cls.session.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)

@@ -1,4 +1,4 @@
-"""What the fault and disk-write tests share: taking a piece of the desktop
+"""What the fault and disk-write tests share: taking a service of the desktop
 away before the client starts, starting the client without waiting for a
 tray icon, the way out through the exit confirmation, the web engine's
 renderer processes, and starting the client under a tracer that keeps its
@@ -10,7 +10,6 @@ import subprocess
 import threading
 
 from Xlib import X, error as xerror
-from Xlib import display as xdisplay
 
 import harness
 import tray_checks as checks
@@ -26,7 +25,7 @@ LEFTOVER_TIMEOUT = 15
 
 
 # ---------------------------------------------------------------------------
-# Pieces of the desktop taken away
+# Services of the desktop taken away
 
 def stop_service(session, name):
     """Stops one of the session's services (trayer, pulseaudio, site) for good."""
@@ -67,31 +66,6 @@ class SilentSoundServer:
         self.socket.close()
         for connection in self.connections:
             connection.close()
-
-
-class MapRecorder:
-    """Records every top-level window the X server maps from now on, with
-    whether it bypasses the window manager (menus, tips), on a connection of
-    its own. Pop-up windows may be gone by the time anyone looks, so the flag
-    is taken from the map event itself."""
-
-    def __init__(self, session):
-        self.x = xdisplay.Display(session.display_name)
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.x.sync()
-        self.mapped = []
-
-    def close(self):
-        self.x.close()
-
-    def collect(self):
-        """(window id, override redirect) of each map since the start, in order."""
-        self.x.sync()
-        while self.x.pending_events():
-            event = self.x.next_event()
-            if event.type == X.MapNotify:
-                self.mapped.append((event.window.id, bool(event.override)))
-        return list(self.mapped)
 
 
 def client_processes(client):

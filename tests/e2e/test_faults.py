@@ -1,4 +1,4 @@
-"""The real client on a desktop with a piece missing or failing: no
+"""The real client on a desktop with a service missing or failing: no
 notification area, no sound server or one that never answers, no browser
 launcher, the publisher's site down, the page's renderer process killed. In
 every case the client starts, keeps answering, and ends with code 0 through
@@ -64,14 +64,14 @@ class FaultTest(unittest.TestCase):
         desk = faults.start_up(session, env=env)
         desk.wait_for_tray_icon()
 
-        watcher = faults.MapRecorder(session)
+        watcher = checks.MapWatcher(session)
         self.addCleanup(watcher.close)
         for entry, _ in checks.web_items(checks.build_settings(session.client_path)):
             desk.choose(entry)
         desk.barrier()
 
         # Only the menus the commands were chosen from came up.
-        mapped = watcher.collect()
+        mapped = watcher.collect_with_override()
         self.assertTrue(any(popup for _, popup in mapped), "the menus were not seen to come up")
         shown = [window for window, popup in mapped if not popup]
         self.assertEqual(shown, [], "a web command without a browser showed a window")
@@ -108,7 +108,6 @@ class FaultTest(unittest.TestCase):
                            "the pane to load its page again")
         self.assertTrue(set(faults.renderer_pids(desk.client)).isdisjoint(renderers))
         faults.exit_through_confirmation(self, desk)
-
 
 
 if __name__ == "__main__":

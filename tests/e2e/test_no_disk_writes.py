@@ -31,8 +31,9 @@ CHANGING_CALLS = {
 OPEN_CALLS = {"open", "openat", "openat2", "creat"}
 WRITE_FLAGS = re.compile(r"\bO_(WRONLY|RDWR|CREAT|TRUNC|APPEND)\b")
 
-# What the client's processes may create or change, and why.
+
 def allowed_places(session):
+    """What the client's processes may create or change: (pattern, why)."""
     runtime = re.escape(session.runtime_dir)
     return [
         (r"/dev/shm/\.org\.chromium\.Chromium\.[\w.]+",

@@ -312,7 +312,9 @@ def start_desk(session, env=None):
 
 class MapWatcher:
     """Records every top-level window the X server maps from now on, on a
-    connection of its own so that nothing else reads its events."""
+    connection of its own so that nothing else reads its events, with whether
+    it bypasses the window manager (menus, tips): pop-ups may be gone by the
+    time anyone looks, so the flag is taken from the map event itself."""
 
     def __init__(self, session):
         self.session = session
@@ -324,14 +326,18 @@ class MapWatcher:
     def close(self):
         self.x.close()
 
-    def collect(self):
-        """Window ids mapped since the watcher started, in order."""
+    def collect_with_override(self):
+        """(window id, override redirect) of each map since the start, in order."""
         self.x.sync()
         while self.x.pending_events():
             event = self.x.next_event()
             if event.type == X.MapNotify:
-                self.mapped.append(event.window.id)
+                self.mapped.append((event.window.id, bool(event.override)))
         return list(self.mapped)
+
+    def collect(self):
+        """Window ids mapped since the watcher started, in order."""
+        return [window for window, _ in self.collect_with_override()]
 
     def mapped_hover_tips(self):
         ids = self.collect()

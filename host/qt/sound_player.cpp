@@ -165,6 +165,9 @@ public:
         if (!voice->open()) {
             voice->finish();
             retire(std::move(voice));
+            // No tick follows a clip that never opened (with no device none
+            // ever does), so it is reaped here or kept until the end.
+            reap();
             return;
         }
         voices_.push_back(std::move(voice));

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,11 @@
 // Exported by QtCore for exactly this use; the indices are fixed by its
 // version field, which Install checks.
 extern quintptr qtHookData[];
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator serves every allocation in these builds.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace mv::test {
 namespace {
@@ -176,6 +182,14 @@ std::string ClassDifference(const std::map<std::string, int>& before, const std:
     for (const auto& [name, count] : difference)
         if (count != 0) text += " " + name + (count > 0 ? " +" : " ") + std::to_string(count);
     return text.empty() ? " none" : text;
+}
+
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;  // every arena, the audio thread's too
+#endif
 }
 
 namespace {

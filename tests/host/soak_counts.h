@@ -53,6 +53,10 @@ Counts TakeCounts(const QtHost& host);
 std::map<std::string, int> ObjectsByClass();
 std::string ClassDifference(const std::map<std::string, int>& before, const std::map<std::string, int>& after);
 
+// Bytes the process's heap holds for live allocations now (the sanitizer's
+// allocator in sanitizer builds, the C library's otherwise).
+std::size_t HeapInUse();
+
 // This process and every process below it (the web engine's helpers).
 struct Memory {
     long rssKib = 0;

@@ -14,8 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QCursor>
 #include <QEventLoop>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
@@ -38,9 +40,9 @@
 #include <vector>
 
 #include "app/dispatch.h"
+#include "assets/assets.h"
 #include "host/qt/qt_host.h"
 #include "tests/host/offscreen_environment.h"
-#include "host/qt/web_engine_setup.h"
 #include "tests/host/soak_counts.h"
 #include "windows/identities.h"
 #include "windows/window_registry.h"
@@ -444,6 +446,32 @@ TEST_F(Soak, TrayActionsArriveDuringTheUpdateFade) {
         ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_GT(Record().trayDuringUpdateFade, 0u);
+}
+
+// Clips played with no audio device end at once in silence, and nothing of
+// them may stay behind: a client on a machine without sound plays a click at
+// every command for as long as it runs. A finished clip leaves no object to
+// count, so the bytes the heap still holds are compared instead; a clip that
+// stayed would hold at least its own samples.
+TEST_F(Soak, ClipsWithoutAnAudioDeviceLeaveNothingBehind) {
+    constexpr int kClips = 2000;
+    ASSERT_TRUE(qt().PlaySoundFromMemory(assets::ClickSound));
+    ASSERT_TRUE(Drive([&] { return TakeCounts(qt()).audioSinks == 0; }));
+    // With a device the clips would really play, and this is not that case.
+    if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "this machine has an audio device";
+    const Counts counts = settledCounts();
+    ASSERT_EQ(counts.soundPlayers, 1);
+    const std::size_t before = HeapInUse();
+
+    for (int clip = 0; clip < kClips; ++clip) ASSERT_TRUE(qt().PlaySoundFromMemory(assets::ClickSound));
+    ASSERT_TRUE(Drive([&] { return TakeCounts(qt()).audioSinks == 0; })) << "the clips did not finish";
+    settledCounts();
+    const std::size_t after = HeapInUse();
+
+    // Far less than a quarter of a clip per clip played.
+    const std::size_t bound = kClips * assets::ClickSound.size() / 4;
+    EXPECT_LT(after > before ? after - before : 0, bound)
+        << "the heap holds " << (after - before) / 1024 << " KiB more after " << kClips << " clips";
 }
 
 }  // namespace

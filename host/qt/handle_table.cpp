@@ -1,13 +1,16 @@
 #include "host/qt/handle_table.h"
 
 #include <iterator>
+#include <limits>
 
 namespace mv {
 
 NativeHandle HandleTable::add(QWidget* widget, ControlIdentity window, bool topLevel) {
+    // Wrapping would come back to numbers given out before, some of them
+    // still live; after the last number there are none left to give.
+    if (next_ == 0) return 0;
     const NativeHandle handle = next_;
-    next_ += 2;
-    if (next_ == 0) next_ = 2;  // a run would need two billion windows to get here
+    next_ = handle <= std::numeric_limits<NativeHandle>::max() - 2 ? handle + 2 : 0;
     entries_[handle] = HandleEntry{widget, window, topLevel,
                                    static_cast<WinInt>(topLevel ? kTopLevelStyle : kChildStyle)};
     return handle;

@@ -30,6 +30,15 @@ struct HandleEntry {
 
 class HandleTable {
 public:
+    // Even numbers from a start well away from 0, as the platform's handles look.
+    static constexpr NativeHandle kFirstHandle = 0x00010010u;
+
+    // first: the number the first handle gets, even and not 0 (tests start
+    // near the end of the range).
+    explicit HandleTable(NativeHandle first = kFirstHandle) : next_(first) {}
+
+    // A new handle for the widget; 0, the null handle, once every number has
+    // been given out: a number is never given out twice.
     NativeHandle add(QWidget* widget, ControlIdentity window, bool topLevel);
     // The live entry of a handle; nullptr for 0, unknown, dropped or a widget
     // that is gone.
@@ -40,8 +49,7 @@ public:
 
 private:
     std::unordered_map<NativeHandle, HandleEntry> entries_;
-    // Even numbers from a start well away from 0, as the platform's handles look.
-    NativeHandle next_ = 0x00010010u;
+    NativeHandle next_;
 };
 
 }  // namespace mv

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "host/qt/handle_table.h"
 #include "host/qt/round_rect_region.h"
 #include "tests/host/qt_host/fixture_windows.h"
 #include "tests/host/qt_host/host_test_support.h"
@@ -51,6 +52,25 @@ TEST_F(WindowSystemFunctions, HandlesAreNeverReusedWithinARun) {
         host().CloseWindow(kPanel.window);
         ASSERT_TRUE(host().OpenWindow(kPanel.window, std::nullopt, false));
     }
+}
+
+// The table runs out instead of wrapping: past the last number it gives the
+// null handle, and the handles given out before keep their widgets, however
+// windows come and go meanwhile.
+TEST(HandleTable, GivesTheNullHandleOnceEveryNumberIsUsed) {
+    QWidget first, second, third, later;
+    HandleTable table(0xFFFFFFFAu);
+    const NativeHandle a = table.add(&first, 0x52000001, true);
+    const NativeHandle b = table.add(&second, 0x52000002, true);
+    const NativeHandle c = table.add(&third, 0x52000002, false);
+    EXPECT_EQ((std::set<NativeHandle>{a, b, c}), (std::set<NativeHandle>{0xFFFFFFFAu, 0xFFFFFFFCu, 0xFFFFFFFEu}));
+    EXPECT_EQ(table.add(&later, 0x52000003, true), 0u);
+    table.dropWindow(0x52000002);
+    EXPECT_EQ(table.add(&later, 0x52000003, true), 0u);
+    EXPECT_EQ(table.liveCount(), 1u);
+    ASSERT_NE(table.find(a), nullptr);
+    EXPECT_EQ(table.find(a)->widget.data(), &first);
+    EXPECT_EQ(table.find(0), nullptr);
 }
 
 TEST_F(WindowSystemFunctions, LiveHandlesFollowTheOpenWindows) {

@@ -38,6 +38,24 @@ for dir in build build-asan; do
   fi
 done
 
+# The unit tests once more, built with every build setting away from its
+# default as a packager would set them: nothing may expect the default hosts
+# or account. Only the unit tests are built there, so only their label runs.
+settings=(-DMV_MAIN_HOST=www.example.org -DMV_FORUM_HOST=forum.example.org
+  -DMV_DOWNLOAD_HOST=download.example.org -DMV_MESSAGING_HOST=im.example.net
+  -DMV_CONTACT_ACCOUNT=12345)
+if [[ -f build-settings/CMakeCache.txt ]]; then
+  cmake -S . -B build-settings "${settings[@]}"
+else
+  cmake -S . -B build-settings -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMV_WERROR=ON \
+    -DMV_SANITIZE=OFF -DMV_BUILD_TESTS=ON "${settings[@]}"
+fi
+cmake --build build-settings --target mv_unit_tests -j "$jobs"
+echo "== ctest in build-settings (unit)"
+if ! ctest --test-dir build-settings -L unit --output-on-failure -j "$jobs"; then
+  failed+=(build-settings)
+fi
+
 # libFuzzer targets: clang, own tree, only the fuzzers are built there, so
 # only the fuzz label runs in it.
 if [[ -f build-fuzz/CMakeCache.txt ]]; then

@@ -9,6 +9,7 @@
 #include "app/dispatch.h"
 #include "app/support_libraries.h"
 #include "assets/assets.h"
+#include "tray/build_settings.h"
 #include "windows/window_registry.h"
 
 namespace mv {
@@ -196,7 +197,7 @@ struct ControlCase {
 };
 
 TEST(Definitions, ControlsAreStoredInOrderWithTheirGeometryPointersAndPictures) {
-    const std::string_view mainPane = "http://" "www.tarnwick.example" "/Brasko/ship.asp";
+    const std::string_view mainPane = "http://" MV_MAIN_HOST "/Brasko/ship.asp";
     const ControlCase cases[] = {
         {0x52010001, 0x1601028f, ControlKind::GraphicButton, "主窗口最小化按钮", 779, 2, 37, 37, 0x1601024b,
          assets::MinimizeBadgePointer, assets::MinimizeButtonImages.normal, ""},
@@ -225,7 +226,7 @@ TEST(Definitions, ControlsAreStoredInOrderWithTheirGeometryPointersAndPictures) 
         {0x520101e0, 0x1601032b, ControlKind::PictureBox, "图片框1", 0, 0, 568, 40, 0, assets::PaleArrowPointer,
          assets::UpdateHeaderImage, ""},
         {0x520101e0, 0x16010324, ControlKind::HtmlBrowser, "在线更新升级", 0, 40, 587, 199, 0,
-         assets::OrangeArrowPointer, {}, "http://www.tarnwick.example/Brasko/gengxin/updade1.2.html"},
+         assets::OrangeArrowPointer, {}, "http://" MV_MAIN_HOST "/Brasko/gengxin/updade1.2.html"},
     };
     std::map<ControlIdentity, std::vector<ControlIdentity>> expectedOrder;
     for (const ControlCase& expected : cases) {

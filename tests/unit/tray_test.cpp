@@ -5,6 +5,7 @@
 #include "app/dispatch.h"
 #include "app/tray_toggle_state.h"
 #include "tests/support/recording_host.h"
+#include "tray/build_settings.h"
 #include "tray/tray_events.h"
 #include "windows/identities.h"
 #include "windows/window_registry.h"
@@ -59,16 +60,31 @@ TEST_F(Tray, OtherCodesChangeNothingAndPlayNothing) {
     EXPECT_TRUE(visible());
 }
 
-TEST_F(Tray, ARightClickPopsUpTheCommandMenuInEveryWindowState) {
-    Code(kTrayRightClick);
-    Code(kTrayLeftDoubleClick);
-    Code(kTrayLeftDoubleClick);  // hidden now
-    host.ClearLog();
-    Code(kTrayRightClick);
-    host.SetWindowState(kMainWindow, kWindowStateMinimised);
-    Code(kTrayRightClick);
-    EXPECT_EQ(host.Calls({"PopupMenu"}), std::vector<std::string>(2, "PopupMenu(MainWindow, 0x26010006)"));
-    EXPECT_FALSE(visible());
+// Code 3 pops up the menu and does nothing else, whatever the main window's
+// state and trayToggleState: no sound, no window change, no state change.
+TEST_F(Tray, ARightClickOnlyPopsUpTheCommandMenuInEveryWindowState) {
+    struct WindowCase {
+        const char* label;
+        bool visible;
+        std::int32_t state;
+    };
+    const WindowCase cases[] = {{"shown", true, kWindowStateNormal},
+                                {"hidden", false, kWindowStateNormal},
+                                {"minimised", true, kWindowStateMinimised}};
+    for (const WindowCase& c : cases) {
+        for (std::int32_t toggle : {0, 1}) {
+            SCOPED_TRACE(std::string(c.label) + ", trayToggleState " + std::to_string(toggle));
+            host.SetVisible(kMainWindow, c.visible);
+            host.SetWindowState(kMainWindow, c.state);
+            trayToggleState = toggle;
+            host.ClearLog();
+            Code(kTrayRightClick);
+            EXPECT_EQ(host.log(), std::vector<std::string>{"PopupMenu(MainWindow, 0x26010006)"});
+            EXPECT_EQ(visible(), c.visible);
+            EXPECT_EQ(host.window(kMainWindow.window).state, c.state);
+            EXPECT_EQ(trayToggleState, toggle);
+        }
+    }
 }
 
 struct CommandCase {
@@ -110,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ShowAboutWindow", 0x26010009, "OpenWindow(AboutWindow, owner=MainWindow, true)"},
         CommandCase{"MinimizeToTray", 0x2601050d, "SetWindowState(MainWindow, 2)"},
         CommandCase{"AskToExit", 0x2601000a, "OpenWindow(ExitConfirmWindow, owner=MainWindow, true)"},
-        CommandCase{"OpenHomePage", 0x26010059, "OpenUrl(http://www.tarnwick.example)"},
-        CommandCase{"OpenForumPage", 0x2601005a, "OpenUrl(http://bbs.tarnwick.example)"},
-        CommandCase{"OpenFeedbackPage", 0x26010061, "OpenUrl(http://bbs.tarnwick.example/Pellixthread-331-1-1.html)"},
-        CommandCase{"OpenTencentWeiboPage", 0x26010221, "OpenUrl(http://www.tarnwick.example/Brasko/weibo/qq.asp)"},
-        CommandCase{"OpenSinaWeiboPage", 0x26010222, "OpenUrl(http://www.tarnwick.example/Brasko/weibo/sina.asp)"},
+        CommandCase{"OpenHomePage", 0x26010059, "OpenUrl(http://" MV_MAIN_HOST ")"},
+        CommandCase{"OpenForumPage", 0x2601005a, "OpenUrl(http://" MV_FORUM_HOST ")"},
+        CommandCase{"OpenFeedbackPage", 0x26010061, "OpenUrl(http://" MV_FORUM_HOST "/Pellixthread-331-1-1.html)"},
+        CommandCase{"OpenTencentWeiboPage", 0x26010221, "OpenUrl(http://" MV_MAIN_HOST "/Brasko/weibo/qq.asp)"},
+        CommandCase{"OpenSinaWeiboPage", 0x26010222, "OpenUrl(http://" MV_MAIN_HOST "/Brasko/weibo/sina.asp)"},
         CommandCase{"OpenContactLink", 0x26010223,
-                    "OpenUrl(http://chat.messenger.example/msgrd?v=3&uin=800012345&site=qq&menu=yes)"},
-        CommandCase{"OpenDownloadPage", 0x26010200, "OpenUrl(http://down.tarnwick.example)"}),
+                    "OpenUrl(http://" MV_MESSAGING_HOST "/msgrd?v=3&uin=" MV_CONTACT_ACCOUNT "&site=qq&menu=yes)"},
+        CommandCase{"OpenDownloadPage", 0x26010200, "OpenUrl(http://" MV_DOWNLOAD_HOST ")"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Tray, WebAndMinimiseCommandsMakeExactlyTwoCalls) {
@@ -165,7 +181,7 @@ TEST_F(Tray, TheCloseButtonOnlyAsksAndCommandsIgnoreFailures) {
     EXPECT_EQ(host.log(), (std::vector<std::string>{"PlaySoundFromMemory(ClickSound)",
                                                     "OpenWindow(ExitConfirmWindow, owner=MainWindow, true)",
                                                     "PlaySoundFromMemory(ClickSound)",
-                                                    "OpenUrl(http://www.tarnwick.example)"}));
+                                                    "OpenUrl(http://" MV_MAIN_HOST ")"}));
     EXPECT_FALSE(host.endedWith().has_value());
 }
 

@@ -13,8 +13,10 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 // - the web engine's process-wide state, which outlives the QApplication;
 // - fontconfig's font caches, filled once and never freed;
 // - libdbus's buffers of the session connection Qt opens for the tray and
-//   accessibility, which the library keeps for reuse until the process ends.
+//   accessibility, which the library keeps for reuse until the process ends;
+// - libudev's state behind the web engine's monitor of device changes, kept
+//   for the life of the process (the web engine loads the library itself).
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libudev.so\n";
 }
 #endif

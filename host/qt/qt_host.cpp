@@ -210,6 +210,21 @@ void QtHost::bringBack(BuiltWindow& built) {
     if (widget->isMinimized()) widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
     widget->show();
     widget->raise();
+    // The windows it owns go back above it, the owners' before their own and
+    // each in the order they opened. Without a window manager nothing else
+    // keeps them there, and a modal dialog under its owner could never be
+    // answered: the owner takes no input while the dialog is open.
+    std::vector<const BuiltWindow*> above{&built};
+    for (std::size_t next = 0; next < above.size(); ++next) {
+        std::vector<const BuiltWindow*> owned;
+        for (const auto& entry : open_)
+            if (entry.second->owner == above[next]->definition->window) owned.push_back(entry.second.get());
+        std::sort(owned.begin(), owned.end(),
+                  [](const BuiltWindow* a, const BuiltWindow* b) { return a->serial < b->serial; });
+        above.insert(above.end(), owned.begin(), owned.end());
+    }
+    for (std::size_t i = 1; i < above.size(); ++i)
+        if (above[i]->widget) above[i]->widget->raise();
     widget->activateWindow();
 }
 

@@ -262,8 +262,9 @@ class Client:
 class Session:
     """The private desktop the client runs on. Use as a context manager."""
 
-    def __init__(self, client_path=None):
+    def __init__(self, client_path=None, screen_size=SCREEN_SIZE):
         self.client_path = client_path or os.environ.get("MV_CLIENT")
+        self.screen_size = screen_size
         self.services = []
         self.clients = []
         self.dir = None
@@ -363,7 +364,7 @@ class Session:
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         try:
-            width, height = SCREEN_SIZE
+            width, height = self.screen_size
             xvfb = self.start_service(
                 "xvfb", ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
                          "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))
@@ -559,9 +560,9 @@ class Session:
     def screenshot(self, path, window=None):
         """Saves the screen (or one window's area of it) 1:1 as PNG and returns path."""
         from PIL import Image
-        x, y, width, height = (0, 0, *SCREEN_SIZE) if window is None else self.geometry(window)
+        x, y, width, height = (0, 0, *self.screen_size) if window is None else self.geometry(window)
         x, y = max(x, 0), max(y, 0)
-        width, height = min(width, SCREEN_SIZE[0] - x), min(height, SCREEN_SIZE[1] - y)
+        width, height = min(width, self.screen_size[0] - x), min(height, self.screen_size[1] - y)
         image = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
         picture = Image.frombytes("RGB", (width, height), image.data, "raw", "BGRX")
         picture.save(path)

@@ -1,14 +1,38 @@
 """Start-up and the ways the client ends, on a real X server."""
 
+import os
 import signal
 import unittest
+
+from PIL import Image
 
 import harness
 
 # _MOTIF_WM_HINTS: the flag that says the decorations field is set.
 MWM_HINTS_DECORATIONS = 2
 
+APP_ICON = os.path.join(harness.REPO_ROOT, "assets", "files", "AppIcon.ico")
+# Per channel, between the icon file as Pillow reads it and as the client
+# hands it to the X server.
+ICON_TOLERANCE = 2
+
 LEFTOVER_TIMEOUT = 15
+
+
+def net_wm_icon_images(cardinals):
+    """{(width, height): [0xAARRGGBB, ...]} of a _NET_WM_ICON value."""
+    images, at = {}, 0
+    while at + 2 <= len(cardinals):
+        width, height = cardinals[at], cardinals[at + 1]
+        images[(width, height)] = cardinals[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    return images
+
+
+def ico_images(path):
+    """{(width, height): RGBA image} of every image of an ICO file."""
+    with Image.open(path) as ico:
+        return {size: ico.ico.getimage(size).convert("RGBA") for size in ico.info["sizes"]}
 
 
 class StartupTest(unittest.TestCase):
@@ -57,6 +81,32 @@ class StartupTest(unittest.TestCase):
             lambda: self.session.window_caption(window) == harness.MAIN_WINDOW_CAPTION,
             harness.CLIENT_START_TIMEOUT, "MainWindow's caption")
         self.assertTrue(client.running())
+
+    def test_main_window_wears_the_app_icon(self):
+        # Built with the emblem icon of its definition; start-up puts AppIcon
+        # in its place, all three images, as the window system shows them.
+        client = self.start_client()
+        window = client.wait_for_main_window()
+        expected = ico_images(APP_ICON)
+
+        def shown_if_all_sizes():
+            images = net_wm_icon_images(self.session.get_cardinals(window, "_NET_WM_ICON") or [])
+            return images if set(images) == set(expected) else None
+        shown = harness.wait_until(shown_if_all_sizes, harness.CLIENT_START_TIMEOUT,
+                                   f"MainWindow's icon to have the sizes {sorted(expected)}")
+        for size, image in expected.items():
+            with self.subTest(size=size):
+                differing = []
+                for index, argb in enumerate(shown[size]):
+                    x, y = index % size[0], index // size[0]
+                    *colour, alpha = image.getpixel((x, y))
+                    if alpha != 255:
+                        continue  # the corners, cut by the mask or by alpha
+                    got = [(argb >> shift) & 0xFF for shift in (16, 8, 0)]
+                    if argb >> 24 != 255 or any(abs(g - e) > ICON_TOLERANCE for g, e in zip(got, colour)):
+                        differing.append((x, y, hex(argb), tuple(colour)))
+                self.assertEqual(differing, [],
+                                 f"{len(differing)} pixels differ from AppIcon's, first {differing[:5]}")
 
     def test_ends_with_exit_code_0(self):
         ways_to_end = [

@@ -47,6 +47,10 @@ def allowed_places(session):
          "the private runtime folder (XDG_RUNTIME_DIR, in memory, gone with the session): "
          "the libraries' sockets and locks"),
         (r"@.*", "abstract sockets, which have no file"),
+        (r"/var/cache/fontconfig(/+([0-9a-f]{32}-\w+\.cache-\d+(\.(LCK|NEW|TMP-\w+))?|CACHEDIR\.TAG))?",
+         "the font library's cache of the system's fonts: when a font folder has changed since its "
+         "cache was written (packages installed since), the library writes it anew on first use; "
+         "that is the library's and the system's, not the client's"),
     ]
 
 # What may be found in the client's HOME afterwards, and why.

@@ -262,6 +262,10 @@ class Client:
 class Session:
     """The private desktop the client runs on. Use as a context manager."""
 
+    # The virtual screen in device pixels; a desktop of a test's own may
+    # want a larger one.
+    screen_size = SCREEN_SIZE
+
     def __init__(self, client_path=None):
         self.client_path = client_path or os.environ.get("MV_CLIENT")
         self.services = []
@@ -363,7 +367,7 @@ class Session:
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         try:
-            width, height = SCREEN_SIZE
+            width, height = self.screen_size
             xvfb = self.start_service(
                 "xvfb", ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
                          "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))

@@ -17,6 +17,9 @@ PACKAGES=(
   # The virtual desktop of the headless run and the end-to-end tests:
   # X server, tray host, compositor, sound server with a null sink
   xvfb xauth trayer xcompmgr pulseaudio pulseaudio-utils
+  # Other desktops of the end-to-end tests: a Wayland session (weston, with
+  # Xwayland, and Qt's Wayland plugin for the client), an older window manager
+  qt6-wayland weston xwayland twm
   # Driving and inspecting the X server from the tests
   xdotool x11-utils x11-apps python3 python3-xlib python3-pil imagemagick
   procps strace

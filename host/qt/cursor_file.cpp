@@ -102,7 +102,11 @@ std::optional<CursorHotSpot> ReadCursorHotSpot(Bytes cur) {
     return entry->hotSpot;
 }
 
-QCursor MakeCursor(Bytes cur) {
+QPoint ScaledHotSpot(CursorHotSpot hotSpot, qreal devicePixelRatio) {
+    return {static_cast<int>(hotSpot.x * devicePixelRatio), static_cast<int>(hotSpot.y * devicePixelRatio)};
+}
+
+QCursor MakeCursor(Bytes cur, qreal devicePixelRatio) {
     const std::optional<CursorEntry> entry = ReadFirstEntry(cur);
     if (!entry) return QCursor(Qt::ArrowCursor);
     // Qt decodes the first image of the file, the one the entry describes.
@@ -112,8 +116,19 @@ QCursor MakeCursor(Bytes cur) {
     if (image.isNull()) return QCursor(Qt::ArrowCursor);
     if (const std::optional<AndMask> mask = LocateAndMask(entry->image)) ApplyAndMask(image, *mask);
     if (entry->hotSpot.x >= image.width() || entry->hotSpot.y >= image.height()) return QCursor(Qt::ArrowCursor);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    if (ratio != 1.0) {
+        const QSize size(qRound(image.width() * ratio), qRound(image.height() * ratio));
+        // Whole ratios copy each pixel into a block, so the outline stays as
+        // sharp as drawn; others blend.
+        const bool whole = ratio == static_cast<int>(ratio);
+        image = image.scaled(size, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    }
     // A new pixmap every time, never one from a cache: see the header.
-    return QCursor(QPixmap::fromImage(image), entry->hotSpot.x, entry->hotSpot.y);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    const QPoint hotSpot = ScaledHotSpot(entry->hotSpot, ratio);
+    return QCursor(pixmap, hotSpot.x(), hotSpot.y());
 }
 
 }  // namespace mv

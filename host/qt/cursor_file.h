@@ -28,6 +28,17 @@ std::optional<CursorHotSpot> ReadCursorHotSpot(Bytes cur);
 // cursor from a new pixmap: the X11 cursor cache keys on the pixmap and would
 // hand back an earlier cursor's hot spot for one it has seen. An invalid file
 // gives the default arrow.
-QCursor MakeCursor(Bytes cur);
+//
+// On a screen of device pixel ratio r the pointer is drawn r times the file's
+// size, so it keeps its size beside the windows, and the hot spot moves with
+// it: a file pixel becomes a block of r x r, the hot spot the block's top-left
+// corner, where the tip's own pixel now begins. Qt's X11 plugin takes the
+// pixmap's device pixels and the hot spot as they are, in device pixels,
+// whatever ratio the pixmap claims; the pixmap claims r all the same, for the
+// plugins that read it.
+QCursor MakeCursor(Bytes cur, qreal devicePixelRatio = 1.0);
+
+// Where the hot spot of a file's pixel lands at a device pixel ratio.
+QPoint ScaledHotSpot(CursorHotSpot hotSpot, qreal devicePixelRatio);
 
 }  // namespace mv

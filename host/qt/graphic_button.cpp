@@ -1,17 +1,32 @@
 #include "host/qt/graphic_button.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <utility>
+
+#include "host/qt/platform_choice.h"
 
 namespace mv {
 
 GraphicButton::GraphicButton(ControlRef ref, EventSink& sink, QWidget* parent, QPixmap normal, QPixmap secondState)
     : ControlWidget(ref, sink, parent), normal_(std::move(normal)), secondState_(std::move(secondState)) {
     // The button is a window of its own, with a handle the client can name
-    // (hover tips attach to it).
-    setAttribute(Qt::WA_NativeWindow);
+    // (hover tips attach to it). The handle is the host's own number, so where
+    // a native child window would lose the pointer (Wayland) the button is a
+    // plain widget with the same handle.
+    if (PlatformGivesChildWindowsThePointer(QGuiApplication::platformName())) setAttribute(Qt::WA_NativeWindow);
+}
+
+bool GraphicButton::event(QEvent* event) {
+    // A window under a modal one gets no pointer events, not even the one
+    // that says the pointer has left: the button would keep its second-state
+    // picture for as long as the modal window stays. It lets go of it now;
+    // the next movement over it after that window has gone brings it back.
+    if (event->type() == QEvent::WindowBlocked) setState(false, false);
+    return ControlWidget::event(event);
 }
 
 void GraphicButton::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
-// A graphic button: a control with a native window of its own that shows its
-// normal picture, and its second-state picture while the pointer is over it or
-// while it is held down. A click (press and release of the left button inside
+// A graphic button: a control with a native window of its own (not on
+// Wayland) that shows its normal picture, and its second-state picture while
+// the pointer is over it or while it is held down, unless a modal window
+// blocks its window. A click (press and release of the left button inside
 // it) raises ButtonClicked. Without pictures it draws nothing at all.
 #pragma once
 
@@ -19,6 +20,7 @@ public:
     const QPixmap& currentPicture() const { return showsSecondState() ? secondState_ : normal_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

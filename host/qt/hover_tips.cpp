@@ -116,6 +116,9 @@ HoverTips::Tip* HoverTips::find(const QObject* control) {
 
 void HoverTips::showTip(const Tip& tip) {
     showingFor_ = tip.control;
+    // The tip never has the pointer over it, yet on Wayland showing a window
+    // sets its pointer for the whole seat: the control's own it must be.
+    label_->setCursor(tip.control->cursor());
     setLabelText(tip);
     label_->show();
     label_->raise();

@@ -15,6 +15,7 @@
 
 #include "host/qt/hover_tips.h"
 #include "host/qt/picture_decoding.h"
+#include "host/qt/platform_choice.h"
 #include "host/qt/round_rect_region.h"
 #include "host/qt/sound_player.h"
 #include "host/qt/termination_signals.h"
@@ -53,7 +54,9 @@ QtHost::QtHost(int& argc, char** argv, DefinitionLookup lookup, EventDispatcher 
     : lookup_(lookup), dispatch_(dispatch) {
     if (QCoreApplication::instance() == nullptr) {
         PrepareWebEngine();
-        ownedApplication_ = std::make_unique<QApplication>(argc, argv);
+        // In a Wayland session with an X display, on X11 (platform_choice.h).
+        arguments_ = std::make_unique<ArgumentVector>(ApplicationArgumentsForThisProcess(argc, argv));
+        ownedApplication_ = std::make_unique<QApplication>(arguments_->argc(), arguments_->argv());
     }
     // Hiding or closing windows never ends the client; only EndProgram does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -364,9 +367,10 @@ WinInt QtHost::SetWindowRgn(NativeHandle window, RegionHandle region, WinInt red
 
 WinInt QtHost::SetWindowOpacity(NativeHandle window, std::int32_t level) {
     const HandleEntry* entry = handles_.find(window);
-    if (entry == nullptr || !entry->topLevel) return 0;
+    auto* widget = entry != nullptr && entry->topLevel ? qobject_cast<TopLevelWindow*>(entry->widget.data()) : nullptr;
+    if (widget == nullptr) return 0;
     // Only the low byte counts: -3 is 253 and -1 is 255.
-    entry->widget->setWindowOpacity(static_cast<qreal>(level & 0xFF) / 255.0);
+    widget->setOpacityLevel(static_cast<qreal>(level & 0xFF) / 255.0);
     return 1;
 }
 
@@ -415,7 +419,7 @@ void QtHost::SetWindowState(ControlRef window, std::int32_t state) {
             LeaveControlUnderPointer(widget);
             // With no window manager nobody would act on Qt's request, so
             // the host iconifies the window itself.
-            if (widget->isVisible() && x11::Available() && !x11::WindowManagerRunning()) {
+            if (widget->isVisible() && x11::Available() && !x11::WindowManagerRunning(widget)) {
                 built->iconified = true;
                 x11::Iconify(widget);
             } else {

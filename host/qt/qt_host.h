@@ -41,6 +41,7 @@ class QWidget;
 
 namespace mv {
 
+class ArgumentVector;
 class HoverTips;
 class SoundPlayer;
 class TerminationSignals;
@@ -126,6 +127,8 @@ private:
     void retire(BuiltWindow& built);
     void runLoop(std::int32_t milliseconds);
 
+    // What the application is made with; it outlives the application.
+    std::unique_ptr<ArgumentVector> arguments_;
     std::unique_ptr<QApplication> ownedApplication_;
     DefinitionLookup lookup_;
     EventDispatcher dispatch_;

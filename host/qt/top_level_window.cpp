@@ -1,12 +1,15 @@
 #include "host/qt/top_level_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 
 #include <utility>
+
+#include "host/qt/platform_choice.h"
 
 namespace mv {
 
@@ -30,6 +33,11 @@ void TopLevelWindow::paintEvent(QPaintEvent* event) {
 void TopLevelWindow::setBuiltSize(QSize size) {
     reportedSize_ = size;
     resize(size);
+}
+
+void TopLevelWindow::setOpacityLevel(qreal opacity) {
+    opacity_ = opacity;
+    if (PlatformDrawsWindowOpacity(QGuiApplication::platformName())) setWindowOpacity(opacity);
 }
 
 void TopLevelWindow::resizeEvent(QResizeEvent* event) {

@@ -25,6 +25,11 @@ public:
     // Gives the window the size it is built with; resized() reports changes
     // from there on.
     void setBuiltSize(QSize size);
+    // The opacity the client set last, 1.0 until it sets one. The window is
+    // drawn at it where the platform draws opacity at all; elsewhere (Wayland)
+    // it is only kept, and Qt is not asked, as it would complain every time.
+    void setOpacityLevel(qreal opacity);
+    qreal opacityLevel() const { return opacity_; }
 
 signals:
     void closeRequested();
@@ -43,6 +48,7 @@ private:
     std::optional<QColor> background_;
     QPixmap picture_;
     QSize reportedSize_;
+    qreal opacity_ = 1.0;
     bool shownBefore_ = false;
     bool paintedBefore_ = false;
 };

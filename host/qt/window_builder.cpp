@@ -24,12 +24,13 @@ QString Text(std::string_view text) {
 }
 
 // A control with the default pointer shows the arrow, not the pointer of the
-// window or control around it.
+// window or control around it. Pointers are drawn at the device pixel ratio
+// of the screen the window starts on.
 void SetPointer(QWidget& widget, Bytes pointer) {
     if (pointer.empty())
         widget.setCursor(Qt::ArrowCursor);
     else
-        widget.setCursor(MakeCursor(pointer));
+        widget.setCursor(MakeCursor(pointer, widget.devicePixelRatioF()));
 }
 
 QWidget* MakeControl(const ControlRecord& record, ControlRef ref, EventSink& sink, QWidget* parent) {

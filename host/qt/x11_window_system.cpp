@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace mv::x11 {
@@ -42,9 +44,25 @@ xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, x
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
-xcb_window_t Root(xcb_connection_t* connection) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return screen ? screen->root : XCB_NONE;
+struct ScreenOf {
+    xcb_window_t root = XCB_NONE;
+    int number = 0;
+};
+
+// The screen a window is on: its root, and that root's place among the
+// server's screens. Without a window, the first screen.
+std::optional<ScreenOf> FindScreen(xcb_connection_t* connection, QWidget* window) {
+    xcb_window_t root = XCB_NONE;
+    if (window != nullptr) {
+        const auto cookie = xcb_get_geometry(connection, static_cast<xcb_window_t>(window->winId()));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, cookie, nullptr));
+        if (!geometry) return std::nullopt;
+        root = geometry->root;
+    }
+    int number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0; xcb_screen_next(&it), ++number)
+        if (root == XCB_NONE || it.data->root == root) return ScreenOf{it.data->root, number};
+    return std::nullopt;
 }
 
 void SetWmState(xcb_connection_t* connection, xcb_window_t window, std::uint32_t state) {
@@ -57,14 +75,28 @@ void SetWmState(xcb_connection_t* connection, xcb_window_t window, std::uint32_t
 
 bool Available() { return Connection() != nullptr; }
 
-bool WindowManagerRunning() {
+bool WindowManagerRunning(QWidget* window) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) return false;
+    const std::optional<ScreenOf> screen = FindScreen(connection, window);
+    if (!screen) return false;
+    // ICCCM 2.0: the manager of screen n owns the selection WM_Sn.
+    const std::string selection = "WM_S" + std::to_string(screen->number);
+    const auto owner = xcb_get_selection_owner(connection, Atom(connection, selection.c_str()));
+    Reply<xcb_get_selection_owner_reply_t> owned(xcb_get_selection_owner_reply(connection, owner, nullptr));
+    if (owned && owned->owner != XCB_NONE) return true;
+    // EWMH: the root names a window that names itself. A manager that has
+    // gone away may leave the root's property behind; the window it names
+    // then no longer names itself.
     const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_window_t announced = WindowProperty(connection, Root(connection), check);
-    // A manager that has gone away may leave the root property behind; the
-    // window it names then no longer names itself.
-    return announced != XCB_NONE && WindowProperty(connection, announced, check) == announced;
+    const xcb_window_t announced = WindowProperty(connection, screen->root, check);
+    if (announced != XCB_NONE && WindowProperty(connection, announced, check) == announced) return true;
+    // Older managers (twm) do neither, but every manager redirects the
+    // requests of the root's children to itself, and only one client at a
+    // time can: SubstructureRedirect among the masks selected on the root.
+    const auto attributes = xcb_get_window_attributes(connection, screen->root);
+    Reply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(connection, attributes, nullptr));
+    return reply && (reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
 }
 
 void Iconify(QWidget* window) {

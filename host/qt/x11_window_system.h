@@ -15,9 +15,11 @@ namespace mv::x11 {
 // True when Qt runs on the xcb platform plugin.
 bool Available();
 
-// True when a window manager announces itself (EWMH: the root's
-// _NET_SUPPORTING_WM_CHECK names a window that names itself).
-bool WindowManagerRunning();
+// True when a window manager runs on the screen of `window`: it owns the
+// screen's WM_Sn selection (ICCCM), announces itself through the root's
+// _NET_SUPPORTING_WM_CHECK (EWMH), or, like the older managers that do
+// neither, holds SubstructureRedirect on the root. Only reads.
+bool WindowManagerRunning(QWidget* window);
 
 // Without a window manager nobody acts on a request to iconify, so the window
 // does it itself, as a manager would: unmaps it and sets WM_STATE to

@@ -262,9 +262,14 @@ class Client:
 class Session:
     """The private desktop the client runs on. Use as a context manager."""
 
-    def __init__(self, client_path=None, screen_size=SCREEN_SIZE):
+    # The virtual screen in device pixels; a desktop of a test's own may
+    # want another, as may a single test (screen_size=).
+    screen_size = SCREEN_SIZE
+
+    def __init__(self, client_path=None, screen_size=None):
         self.client_path = client_path or os.environ.get("MV_CLIENT")
-        self.screen_size = screen_size
+        if screen_size is not None:
+            self.screen_size = screen_size
         self.services = []
         self.clients = []
         self.dir = None

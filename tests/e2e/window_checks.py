@@ -23,7 +23,7 @@ import threading
 import time
 import wave
 
-from PIL import Image
+from PIL import Image, ImageChops
 from Xlib import X, error as xerror
 from Xlib import display as xdisplay
 from Xlib.ext import record
@@ -506,6 +506,14 @@ def picture_mismatches(shot, picture, at, box, source=(0, 0), step=5, tolerance=
             if not near(have, want, tolerance):
                 found.append(f"({x0 + dx}, {y0 + dy}): screen {have}, picture {want}")
     return found
+
+
+def colour_box(image, colour, tolerance):
+    """The bounding box (left, top, right, bottom) of the pixels within
+    tolerance of the colour in every channel, or None."""
+    masks = [band.point(lambda v, c=c: 255 if abs(v - c) <= tolerance else 0)
+             for band, c in zip(image.split(), colour)]
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
 
 
 def blend(colour, background, alpha):

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "app/dispatch.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/round_rect_region.h"
+#include "host/qt/top_level_window.h"
 #include "tests/host/probe_host.h"
 #include "windows/identities.h"
 #include "windows/window_registry.h"
@@ -127,8 +127,9 @@ protected:
         ASSERT_NE(widget, nullptr);
         EXPECT_TRUE(widget->isVisible());
         EXPECT_EQ(widget->size(), size);
-        ASSERT_NE(widget->windowHandle(), nullptr);
-        EXPECT_DOUBLE_EQ(widget->windowHandle()->opacity(), opacity);
+        const auto* built = qobject_cast<const TopLevelWindow*>(widget);
+        ASSERT_NE(built, nullptr);
+        EXPECT_DOUBLE_EQ(built->opacityLevel(), opacity);
         EXPECT_EQ(widget->mask(), RoundRectRegion(0, 0, size.width(), size.height(), 11, 11));
     }
 

@@ -1,19 +1,19 @@
 #include "tests/host/probe_host.h"
 
-#include <QWindow>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "host/qt/top_level_window.h"
 #include "windows/window_registry.h"
 
 namespace mv::test {
 
 namespace {
 
+// The level the host keeps for the window (the offscreen platform draws none).
 qreal OpacityOf(const QWidget* widget) {
-    // QWindow keeps the level as set; QWidget rounds it to a byte.
-    return widget->windowHandle() != nullptr ? widget->windowHandle()->opacity() : widget->windowOpacity();
+    const auto* built = qobject_cast<const TopLevelWindow*>(widget);
+    return built != nullptr ? built->opacityLevel() : -1.0;
 }
 
 std::string Hex(std::uint32_t value) {

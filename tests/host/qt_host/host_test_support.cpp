@@ -6,7 +6,14 @@
 
 #include <algorithm>
 
+#include "host/qt/top_level_window.h"
+
 namespace mv::test {
+
+qreal OpacityLevel(const QWidget* window) {
+    const auto* built = qobject_cast<const TopLevelWindow*>(window);
+    return built != nullptr ? built->opacityLevel() : -1.0;
+}
 
 std::size_t EventLog::count(EventKind kind, ControlRef source) const {
     return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](const Event& event) {

@@ -34,6 +34,10 @@ std::int32_t RecordingDispatch(Host& host, const Event& event);
 std::vector<const WindowDefinition*>& Definitions();
 const WindowDefinition* RecordingLookup(ControlIdentity window);
 
+// The opacity the host keeps for one of its windows. The offscreen platform
+// draws none, so the host does not pass it on there.
+qreal OpacityLevel(const QWidget* window);
+
 // Processes events until the condition holds or the bound runs out; returns
 // whether it holds.
 bool WaitUntil(const std::function<bool()>& condition,

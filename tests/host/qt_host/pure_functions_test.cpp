@@ -1,5 +1,5 @@
 // The host's pure functions: the round-rectangle shape, window placement, the
-// web engine's flags and the tray's action codes.
+// web engine's flags, the tray's action codes and the choice of platform plugin.
 #include <gtest/gtest.h>
 
 #include <QRegion>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/qt/platform_choice.h"
 #include "host/qt/round_rect_region.h"
 #include "host/qt/tray_icon.h"
 #include "host/qt/web_engine_setup.h"
@@ -144,6 +145,73 @@ TEST(TrayActionCode, MapsMouseActionsToTheirCodes) {
     EXPECT_EQ(TrayActionCode(QSystemTrayIcon::Context), 3);
     EXPECT_EQ(TrayActionCode(QSystemTrayIcon::MiddleClick), 4);
     EXPECT_EQ(TrayActionCode(QSystemTrayIcon::Unknown), 0);
+}
+
+// --- the platform plugin ----------------------------------------------------------
+
+TEST(ApplicationArguments, X11InAWaylandSessionWithAnXDisplayUnlessTheUserChose) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        PlatformSetting setting;   // QT_QPA_PLATFORM, WAYLAND_DISPLAY, XDG_SESSION_TYPE, DISPLAY
+        bool displayConnects;
+        bool askedForX11;
+        int connectionTries;
+    };
+    const std::vector<std::string> plain = {"client"};
+    const Case cases[] = {
+        {"Wayland session with Xwayland", plain, {"", "wayland-0", "wayland", ":1"}, true, true, 1},
+        {"only WAYLAND_DISPLAY says Wayland", plain, {"", "wayland-0", "", ":1"}, true, true, 1},
+        {"only the session type says Wayland", plain, {"", "", "wayland", ":1"}, true, true, 1},
+        {"X display named but not there", plain, {"", "wayland-0", "wayland", ":1"}, false, false, 1},
+        {"Wayland only", plain, {"", "wayland-0", "wayland", ""}, true, false, 0},
+        {"the user chose Wayland", plain, {"wayland", "wayland-0", "wayland", ":1"}, true, false, 0},
+        {"the user chose xcb", plain, {"xcb", "wayland-0", "wayland", ":1"}, true, false, 0},
+        {"the user chose on the command line", {"client", "-platform", "wayland"}, {"", "wayland-0", "", ":1"},
+         true, false, 0},
+        {"the same, with two dashes", {"client", "--platform", "wayland"}, {"", "wayland-0", "", ":1"}, true,
+         false, 0},
+        {"a -platform without a name is left to Qt", {"client", "-platform"}, {"", "wayland-0", "", ":1"}, true,
+         false, 0},
+        {"an X11 session: Qt's own choice is X11", plain, {"", "", "x11", ":1"}, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        int tries = 0;
+        const auto connects = [&] {
+            ++tries;
+            return c.displayConnects;
+        };
+        std::vector<std::string> expected = c.arguments;
+        if (c.askedForX11) expected.insert(expected.end(), {"-platform", "xcb"});
+        EXPECT_EQ(ApplicationArguments(c.arguments, c.setting, connects), expected) << c.what;
+        EXPECT_EQ(tries, c.connectionTries) << c.what;
+    }
+}
+
+TEST(ApplicationArguments, LaidOutAsMainReceivesThem) {
+    ArgumentVector arguments({"client", "-platform", "xcb"});
+    ASSERT_EQ(arguments.argc(), 3);
+    EXPECT_STREQ(arguments.argv()[0], "client");
+    EXPECT_STREQ(arguments.argv()[2], "xcb");
+    EXPECT_EQ(arguments.argv()[3], nullptr);
+}
+
+TEST(PlatformTraits, OpacityAndNativeChildWindowsByPlugin) {
+    struct Case {
+        const char* plugin;
+        bool drawsOpacity;
+        bool childWindowsGetThePointer;
+    };
+    const Case cases[] = {
+        {"xcb", true, true},         {"windows", true, true},       {"cocoa", true, true},
+        {"wayland", false, false},   {"wayland-egl", false, false}, {"offscreen", false, true},
+        {"eglfs", false, true},      {"minimal", false, true},
+    };
+    for (const Case& c : cases) {
+        const QString plugin = QString::fromLatin1(c.plugin);
+        EXPECT_EQ(PlatformDrawsWindowOpacity(plugin), c.drawsOpacity) << c.plugin;
+        EXPECT_EQ(PlatformGivesChildWindowsThePointer(plugin), c.childWindowsGetThePointer) << c.plugin;
+    }
 }
 
 }  // namespace

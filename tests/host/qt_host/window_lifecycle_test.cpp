@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -51,7 +52,7 @@ TEST_F(WindowLifecycle, AFadingHandlerShowsTheWindowFirstAtItsFirstLevel) {
     struct ShowWatcher : QObject {
         std::vector<qreal>* seen;
         bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Show) seen->push_back(static_cast<QWidget*>(watched)->windowOpacity());
+            if (event->type() == QEvent::Show) seen->push_back(OpacityLevel(static_cast<QWidget*>(watched)));
             return false;
         }
     } watcher;
@@ -68,7 +69,7 @@ TEST_F(WindowLifecycle, AFadingHandlerShowsTheWindowFirstAtItsFirstLevel) {
     ASSERT_TRUE(host().OpenWindow(kPanel.window, std::nullopt, false));
     ASSERT_EQ(opacityAtShow.size(), 1u);
     EXPECT_DOUBLE_EQ(opacityAtShow[0], 1.0 / 255.0);
-    EXPECT_DOUBLE_EQ(window(kPanel.window)->windowOpacity(), 7.0 / 255.0);
+    EXPECT_DOUBLE_EQ(OpacityLevel(window(kPanel.window)), 7.0 / 255.0);
 }
 
 TEST_F(WindowLifecycle, WindowsTheHostLeavesUnshown) {
@@ -119,6 +120,26 @@ TEST_F(WindowLifecycle, MinimisingTakesTheHoverOffTheControlUnderThePointer) {
     ASSERT_TRUE(button->showsSecondState());
     host().SetWindowState(kPanel, kWindowStateMinimised);
     EXPECT_FALSE(button->showsSecondState());
+}
+
+TEST_F(WindowLifecycle, AModalWindowTakesTheHoverOffTheButtonsOfTheWindowItBlocks) {
+    // A blocked window hears nothing of the pointer, not even that it has
+    // left: the close button that opened the question must not keep its
+    // second-state picture until the question goes.
+    ASSERT_TRUE(host().OpenWindow(kPanel.window, std::nullopt, false));
+    auto* button = qobject_cast<GraphicButton*>(control(kPanel.window, kButton));
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(18, 18), QPointF(18, 18), button->mapToGlobal(QPointF(18, 18)));
+    QCoreApplication::sendEvent(button, &enter);
+    ASSERT_TRUE(button->showsSecondState());
+    ASSERT_TRUE(host().OpenWindow(kDialog.window, kPanel.window, true));
+    EXPECT_FALSE(button->showsSecondState());
+    // Once the question has gone, the pointer over the button brings it back.
+    ASSERT_TRUE(host().CloseWindow(kDialog.window));
+    QMouseEvent move(QEvent::MouseMove, QPointF(18, 18), button->mapToGlobal(QPointF(18, 18)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &move);
+    EXPECT_TRUE(button->showsSecondState());
 }
 
 TEST_F(WindowLifecycle, ClosedWindowIsGoneAndReopensBuiltAfresh) {
@@ -200,7 +221,7 @@ TEST_F(WindowLifecycle, WindowClosedAndReopenedWhileItsCreationHandlerPauses) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_NE(host().GetWindowHandle(kPanel), handleBeforePause);
-    EXPECT_DOUBLE_EQ(panel->windowOpacity(), 200.0 / 255.0);
+    EXPECT_DOUBLE_EQ(OpacityLevel(panel), 200.0 / 255.0);
 }
 
 TEST_F(WindowLifecycle, WindowClosedByItsOwnCreationHandlerIsNotShown) {

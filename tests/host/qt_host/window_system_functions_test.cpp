@@ -2,11 +2,14 @@
 // client calls by name.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <set>
 
 #include "host/qt/handle_table.h"
+#include "host/qt/platform_choice.h"
 #include "host/qt/round_rect_region.h"
 #include "tests/host/qt_host/fixture_windows.h"
 #include "tests/host/qt_host/host_test_support.h"
@@ -156,12 +159,33 @@ TEST_F(WindowSystemFunctions, OpacityTakesTheLowByteOfTheLevel) {
                           {0x1234, 0x34}};
     for (const Case& c : cases) {
         EXPECT_NE(host().SetWindowOpacity(handle, c.level), 0) << c.level;
-        EXPECT_EQ(qRound(panel->windowOpacity() * 255.0), c.drawnAt) << c.level;
+        EXPECT_EQ(qRound(OpacityLevel(panel) * 255.0), c.drawnAt) << c.level;
     }
     // A graphic button is no top-level window; a dead handle is nothing.
     EXPECT_EQ(host().SetWindowOpacity(host().GetWindowHandle({kPanel.window, kButton}), 10), 0);
     EXPECT_EQ(host().SetWindowOpacity(0, 10), 0);
-    EXPECT_EQ(qRound(panel->windowOpacity() * 255.0), 0x34);
+    EXPECT_EQ(qRound(OpacityLevel(panel) * 255.0), 0x34);
+}
+
+// Qt's message handler is the process's; this one counts what Qt says while
+// it is installed.
+int platformComplaints = 0;
+void CountComplaints(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QLatin1String("does not support"))) ++platformComplaints;
+}
+
+TEST_F(WindowSystemFunctions, OpacityIsKeptButNotPassedToAPlatformThatDrawsNone) {
+    // The offscreen platform, like Wayland, draws no window opacity and would
+    // say so at every step of a fade.
+    ASSERT_FALSE(PlatformDrawsWindowOpacity(QGuiApplication::platformName()));
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    platformComplaints = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(&CountComplaints);
+    for (std::int32_t level = 1; level <= 250; level += 3) host().SetWindowOpacity(handle, level);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(platformComplaints, 0);
+    EXPECT_DOUBLE_EQ(panel->windowHandle()->opacity(), 1.0);
+    EXPECT_EQ(qRound(OpacityLevel(panel) * 255.0), 250);
 }
 
 }  // namespace

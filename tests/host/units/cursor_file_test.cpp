@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,51 @@ TEST(CursorFile, EachCursorGetsAPixmapOfItsOwn) {
     EXPECT_NE(b.pixmap().cacheKey(), c.pixmap().cacheKey());
     EXPECT_EQ(a.hotSpot(), QPoint(0, 0));
     EXPECT_EQ(b.hotSpot(), QPoint(6, 2));
+}
+
+// --- pointers on screens of more than one device pixel per pixel ------------------
+
+struct RatioCase {
+    const char* name;
+    qreal ratio;
+    int side;            // device pixels
+    QPoint hotSpot;      // device pixels, for the file's (6, 2)
+};
+
+class ScaledCursor : public testing::TestWithParam<RatioCase> {};
+
+TEST_P(ScaledCursor, GrowsWithTheScreenAndKeepsTheTipOnTheHotSpot) {
+    const RatioCase& c = GetParam();
+    const ByteVector file = MakeCurFile(24, 6, 2);
+    const QCursor cursor = MakeCursor(View(file), c.ratio);
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.pixmap().size(), QSize(c.side, c.side));
+    EXPECT_DOUBLE_EQ(cursor.pixmap().devicePixelRatio(), c.ratio);
+    EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+    EXPECT_EQ(ScaledHotSpot({6, 2}, c.ratio), c.hotSpot);
+    const QImage pixels = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The file's hot-spot pixel now begins at the scaled hot spot; the shape's
+    // far corner and the transparent surround scale with it (a ratio that is
+    // not whole blends the pixels along the edge).
+    EXPECT_EQ(pixels.pixel(c.hotSpot), kShapeColour | 0xFF000000u);
+    EXPECT_EQ(qAlpha(pixels.pixel(c.side - 1, c.side - 1)), 0);
+    EXPECT_EQ(qAlpha(pixels.pixel(qFloor(11 * c.ratio), qFloor(19 * c.ratio))), 255);
+    EXPECT_EQ(qAlpha(pixels.pixel(qCeil(13 * c.ratio), qCeil(21 * c.ratio))), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CursorFile, ScaledCursor,
+                         testing::Values(RatioCase{"One", 1.0, 32, {6, 2}}, RatioCase{"Two", 2.0, 64, {12, 4}},
+                                         RatioCase{"Three", 3.0, 96, {18, 6}},
+                                         RatioCase{"OneAndAHalf", 1.5, 48, {9, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CursorFile, AtTwiceTheDensityEachPixelBecomesATwoByTwoBlock) {
+    const ByteVector file = MakeCurFile(8, 0, 0);
+    const QImage single = MakeCursor(View(file)).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage doubled = MakeCursor(View(file), 2.0).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(doubled.size(), QSize(64, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(doubled.pixel(x, y), single.pixel(x / 2, y / 2)) << x << "," << y;
 }
 
 // --- files that are not cursors -------------------------------------------------

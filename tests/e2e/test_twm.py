@@ -1,0 +1,56 @@
+"""The client under twm, a window manager that announces itself neither
+through WM_S0 nor through _NET_SUPPORTING_WM_CHECK: minimising leaves the
+iconifying to twm (MainWindow stays in twm's frame with WM_STATE
+IconicState, as twm iconifies), and "打开主窗口" brings it back."""
+
+import unittest
+
+import harness
+import tray_checks as checks
+import window_checks
+import twm_desktop
+
+
+class TwmTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = twm_desktop.TwmSession().__enter__()
+        try:
+            cls.desk = checks.start_desk(cls.session)
+        except BaseException:
+            cls.session.__exit__(None, None, None)
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def test_twm_announces_itself_in_no_other_way(self):
+        # What makes this desktop worth testing on: only SubstructureRedirect
+        # on the root says that a manager runs.
+        self.assertIsNone(self.session.selection_owner("WM_S0"))
+        self.assertIsNone(self.session.get_property(self.session.root, "_NET_SUPPORTING_WM_CHECK"))
+
+    def test_minimising_is_left_to_twm_and_the_menu_brings_the_window_back(self):
+        main = self.desk.main
+        frame = self.session.frame_of(main)
+        self.assertIsNotNone(frame, "twm does not manage MainWindow")
+
+        self.desk.click_in(main, checks.MINIMIZE_BUTTON_CENTRE)
+        self.desk.wait_for_state("minimised")
+        # Iconified as twm iconifies, not withdrawn: still in twm's frame,
+        # which twm has unmapped. (Had the client unmapped the window itself,
+        # twm would have taken it for withdrawn and put it back on the root.)
+        harness.wait_until(lambda: not window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to unmap the frame")
+        self.assertEqual(self.session.wm_state(main), checks.WM_STATE_ICONIC)
+        self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+
+        self.desk.choose("打开主窗口")
+        self.desk.wait_for_state("shown")
+        harness.wait_until(lambda: window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to map the frame again")
+        self.assertEqual(self.session.wm_state(main), checks.WM_STATE_NORMAL)
+        self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,181 @@
+"""Wayland desktops from weston, the Wayland reference compositor, for the
+client to run on as it would in a Wayland session.
+
+WestonXwaylandSession: weston on its headless backend with Xwayland, the
+  default of a Wayland session: WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and
+  DISPLAY all set, QT_QPA_PLATFORM not. The harness reaches the X side of it
+  as it reaches Xvfb; weston's own X window manager frames the windows.
+
+WestonOnlySession: a session with no X display for the client at all. Weston
+  runs on its X11 backend as one window on the harness's private Xvfb, so its
+  output can be photographed and the pointer driven with xdotool from
+  outside; the client gets WAYLAND_DISPLAY only.
+
+Both start weston in the session's own XDG_RUNTIME_DIR on a socket of their
+own and stop it with the rest of the session.
+"""
+
+import os
+import re
+
+from PIL import Image, ImageChops
+from Xlib import X
+from Xlib import display as xdisplay
+
+import harness
+import reparenting
+
+WAYLAND_SOCKET = "mv-wayland"
+OUTPUT_SIZE = (1200, 980)           # weston's window on Xvfb, inside the screen
+OUTPUT_BACKGROUND = (0x20, 0x40, 0x60)
+# Weston keeps drawing its pointer where the pointer left its window, so the
+# pointer rests in the output's bottom-right corner, where only a few pixels
+# of it show; what the client shows is looked for outside that corner.
+REST_CORNER = 8
+
+# What Qt writes at every opacity change on a plugin that draws none.
+OPACITY_COMPLAINT = "does not support setting window opacity"
+
+_XSERVER_LINE = re.compile(rb"xserver listening on display (:\d+)")
+
+
+def client_output(client):
+    """Everything the client has written to stdout and stderr."""
+    with open(client.service.log_path, "rb") as f:
+        return f.read().decode("utf-8", "replace")
+
+
+class _Weston:
+    """What both desktops share: weston in the session's runtime folder."""
+
+    def wayland_env(self, env):
+        """The client's environment in a Wayland session."""
+        env.pop("QT_QPA_PLATFORM", None)
+        env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
+        env["XDG_SESSION_TYPE"] = "wayland"
+        return env
+
+    def _start_weston(self, name, arguments, env):
+        self.weston_log = os.path.join(self.logs, f"{name}-core.log")
+        self.weston = self.start_service(name, [
+            "weston", f"--socket={WAYLAND_SOCKET}", "--idle-time=0", f"--log={self.weston_log}",
+            *arguments], env=env)
+        socket = os.path.join(self.runtime_dir, WAYLAND_SOCKET)
+
+        def listening():
+            if not self.weston.running():
+                raise RuntimeError("weston ended:\n" + self.weston.log_tail())
+            return os.path.exists(socket)
+        harness.wait_until(listening, harness.START_TIMEOUT, "weston's Wayland socket")
+
+    def weston_core_log(self):
+        try:
+            with open(self.weston_log, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+
+class WestonXwaylandSession(_Weston, reparenting.FramedWindows, harness.Session):
+    """A Wayland session with Xwayland; no tray host and no other compositor."""
+
+    def _start_x_server(self):
+        env = self.base_env()
+        env.pop("DISPLAY", None)
+        self._start_weston("weston", ["--backend=headless-backend.so", "--use-pixman",
+                                      f"--width={harness.SCREEN_SIZE[0]}",
+                                      f"--height={harness.SCREEN_SIZE[1]}", "--xwayland", "--no-config"], env)
+
+        # Weston picks a free display number itself and starts Xwayland on it
+        # at the first connection.
+        def display_number():
+            if not self.weston.running():
+                raise RuntimeError("weston ended:\n" + self.weston.log_tail())
+            match = _XSERVER_LINE.search(self.weston_core_log())
+            return match and match.group(1).decode()
+        self.display_name = harness.wait_until(display_number, harness.START_TIMEOUT,
+                                               "weston to open an X display")
+        self.x = xdisplay.Display(self.display_name)
+        self.root = self.x.screen().root
+
+    def _start_tray_host(self):
+        pass   # weston has no notification area
+
+    def _start_compositor(self):
+        pass   # weston composites
+
+    def client_env(self):
+        return self.wayland_env(super().client_env())
+
+
+class WestonOnlySession(_Weston, harness.Session):
+    """The client on Wayland alone, photographed through weston's window on
+    the harness's Xvfb."""
+
+    def _start_tray_host(self):
+        config = os.path.join(self.dir, "weston.ini")
+        red, green, blue = OUTPUT_BACKGROUND
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n"
+                    f"[shell]\npanel-position=none\nbackground-color=0xff{red:02x}{green:02x}{blue:02x}\n")
+        width, height = OUTPUT_SIZE
+        self._start_weston("weston", ["--backend=x11-backend.so", "--use-pixman", f"--width={width}",
+                                      f"--height={height}", f"--config={config}"], self.base_env())
+        self.output = harness.wait_until(self._output_window, harness.START_TIMEOUT,
+                                         "weston's window on the X server")
+
+        # Weston places its pointer only once it has seen the pointer come in,
+        # which it may miss while it is still starting.
+        def background_alone():
+            self.move_pointer(harness.SCREEN_SIZE[0] - 1, harness.SCREEN_SIZE[1] - 1)
+            self.rest_pointer()
+            return self.client_area() is None
+        harness.wait_until(background_alone, harness.START_TIMEOUT, "weston's output to show its background alone",
+                           interval=0.5)
+
+    def _output_window(self):
+        for window in self.top_level_windows():
+            attributes = window.get_attributes()
+            geometry = window.get_geometry()
+            if attributes.map_state == X.IsViewable and (geometry.width, geometry.height) == OUTPUT_SIZE:
+                return window
+        return None
+
+    def _start_compositor(self):
+        pass   # weston composites
+
+    def client_env(self):
+        env = self.wayland_env(super().client_env())
+        env.pop("DISPLAY", None)
+        return env
+
+    # -- what weston shows -----------------------------------------------------
+
+    def output_origin(self):
+        x, y, _, _ = self.geometry(self.output)
+        return x, y
+
+    def output_image(self):
+        """Weston's output as it is drawn now, 1:1."""
+        x, y = self.output_origin()
+        width, height = OUTPUT_SIZE
+        image = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), image.data, "raw", "BGRX")
+
+    def client_area(self, image=None):
+        """(left, top, right, bottom) on the screen of everything on weston's
+        output that is not its background, or None."""
+        image = (image or self.output_image()).copy()
+        width, height = OUTPUT_SIZE
+        image.paste(OUTPUT_BACKGROUND, (width - REST_CORNER, height - REST_CORNER, width, height))
+        background = Image.new("RGB", image.size, OUTPUT_BACKGROUND)
+        box = ImageChops.difference(image, background).getbbox()
+        if box is None:
+            return None
+        x, y = self.output_origin()
+        return box[0] + x, box[1] + y, box[2] + x, box[3] + y
+
+    def rest_pointer(self):
+        """The pointer in the output's bottom-right corner (REST_CORNER)."""
+        x, y = self.output_origin()
+        self.move_pointer(x + OUTPUT_SIZE[0] - 1, y + OUTPUT_SIZE[1] - 1)

@@ -17,6 +17,10 @@ PACKAGES=(
   # The virtual desktop of the headless run and the end-to-end tests:
   # X server, tray host, compositor, sound server with a null sink
   xvfb xauth trayer xcompmgr pulseaudio pulseaudio-utils
+  # A session bus per test desktop, and the Xfce panel as a notification
+  # area that shows status-notifier items; dbus-x11 for the bus the D-Bus
+  # library starts for a display that has none
+  dbus-daemon dbus-bin dbus-x11 xfce4-panel python3-dbus
   # Other desktops of the end-to-end tests: a Wayland session (weston, with
   # Xwayland, and Qt's Wayland plugin for the client), an older window manager
   qt6-wayland weston xwayland twm

@@ -4,14 +4,13 @@
 #include <QString>
 
 #include <cstddef>
-#include <map>
-#include <variant>
+
+#include "host/qt/menu_layout.h"
 
 namespace mv {
 
 namespace {
 
-constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 constexpr const char* kSeparatorStyle = "QMenu::separator { height: 1px; background: palette(mid); margin: 4px 6px; }";
 
 QString MenuText(std::string_view caption) {
@@ -23,45 +22,26 @@ QString MenuText(std::string_view caption) {
 }  // namespace
 
 MenuTree::MenuTree(const WindowDefinition& definition, EventSink& sink) {
-    std::vector<const MenuItemRecord*> items;
-    for (const Record& record : definition.records)
-        if (const auto* item = std::get_if<MenuItemRecord>(&record)) items.push_back(item);
-
-    // Each item's parent: the nearest earlier item one level up.
-    std::vector<std::size_t> parent(items.size(), kNoParent);
-    std::vector<bool> hasEntries(items.size(), false);
-    std::map<std::uint32_t, std::size_t> lastAtLevel;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::uint32_t level = items[i]->level;
-        if (level > 0) {
-            const auto up = lastAtLevel.find(level - 1);
-            if (up != lastAtLevel.end()) {
-                parent[i] = up->second;
-                hasEntries[up->second] = true;
-            }
-        }
-        lastAtLevel[level] = i;
-    }
-
-    std::vector<QMenu*> menuOf(items.size(), nullptr);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!hasEntries[i]) continue;
-        menus_.push_back(std::make_unique<QMenu>(MenuText(items[i]->caption)));
+    const MenuLayout layout(definition);
+    std::vector<QMenu*> menuOf(layout.size(), nullptr);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (layout.entries(i).empty()) continue;
+        menus_.push_back(std::make_unique<QMenu>(MenuText(layout.item(i).caption)));
         menuOf[i] = menus_.back().get();
         // A separator shows wherever it is stored, first entry included, and
         // as a line that can be seen (the default style's is 2 pixels of
         // near-white).
         menuOf[i]->setSeparatorsCollapsible(false);
         menuOf[i]->setStyleSheet(kSeparatorStyle);
-        below_[items[i]->identity] = menuOf[i];
+        below_[layout.item(i).identity] = menuOf[i];
     }
 
     const ControlIdentity window = definition.window;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (parent[i] == kNoParent) continue;
-        QMenu* into = menuOf[parent[i]];
-        const MenuItemRecord& item = *items[i];
-        if (item.caption == "-") {
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (layout.parent(i) == MenuLayout::kNone) continue;
+        QMenu* into = menuOf[layout.parent(i)];
+        const MenuItemRecord& item = layout.item(i);
+        if (IsSeparator(item)) {
             into->addSeparator();
         } else if (menuOf[i] != nullptr) {
             into->addMenu(menuOf[i]);

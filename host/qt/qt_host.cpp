@@ -445,8 +445,10 @@ void QtHost::SetIcon(ControlRef window, Bytes icon) {
 // --- tray, menus, sound, tips, links ---------------------------------------------
 
 bool QtHost::SetTrayIcon(ControlRef window, Bytes icon, std::string_view tip) {
-    if (findWindowRef(window) == nullptr) return false;
-    return tray_->place(window, DecodeIcon(icon), Text(tip));
+    const BuiltWindow* built = findWindowRef(window);
+    if (built == nullptr) return false;
+    return tray_->place(*built->definition, DecodeIcon(icon), Text(tip),
+                        static_cast<std::uint32_t>(built->widget->winId()));
 }
 
 bool QtHost::PopupMenu(ControlRef window, ControlIdentity menuItem) {

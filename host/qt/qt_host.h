@@ -102,7 +102,8 @@ public:
     bool IconifiedByHost(ControlIdentity window) const;
     // The profile every browser pane uses; nullptr until a pane has started.
     QWebEngineProfile* BrowserProfile() const { return profile_.get(); }
-    // The notification-area icon; nullptr before SetTrayIcon and after the end.
+    // The toolkit's notification-area icon; nullptr before SetTrayIcon, after
+    // the end, and on panels that show our status-notifier item instead.
     QSystemTrayIcon* NotificationIcon() const;
     // A close request on the start window, SIGTERM or SIGINT has come.
     bool EndRequested() const { return endRequested_; }

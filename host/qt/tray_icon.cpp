@@ -1,5 +1,10 @@
 #include "host/qt/tray_icon.h"
 
+#include <QDBusConnection>
+
+#include "host/qt/status_notifier_item.h"
+#include "host/qt/status_notifier_watcher.h"
+
 namespace mv {
 
 std::int32_t TrayActionCode(QSystemTrayIcon::ActivationReason reason) {
@@ -13,8 +18,37 @@ std::int32_t TrayActionCode(QSystemTrayIcon::ActivationReason reason) {
     return 0;
 }
 
-bool TrayIcon::place(ControlRef window, const QIcon& icon, const QString& tip) {
-    window_ = window;
+TrayIcon::TrayIcon(EventSink& sink) : sink_(sink) {}
+
+TrayIcon::~TrayIcon() { remove(); }
+
+bool TrayIcon::place(const WindowDefinition& window, const QIcon& icon, const QString& tip, std::uint32_t windowId) {
+    // The item carries its window's menu: another window needs an item of its own.
+    if (item_ && item_->window() != window.ref()) item_.reset();
+    window_ = window.ref();
+    if (!icon_ && !item_) {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        if (status_notifier::HostPresent(bus)) {
+            auto item = std::make_unique<StatusNotifierItem>(bus, sink_, window);
+            item->setIcon(icon);
+            item->setToolTip(tip);
+            item->setWindowId(static_cast<int>(windowId));
+            if (item->publish()) {
+                item_ = std::move(item);
+                return true;
+            }
+        }
+    }
+    if (item_) {
+        item_->setWindowId(static_cast<int>(windowId));
+        item_->setIcon(icon);
+        item_->setToolTip(tip);
+        return true;
+    }
+    return placeSystemTrayIcon(icon, tip);
+}
+
+bool TrayIcon::placeSystemTrayIcon(const QIcon& icon, const QString& tip) {
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>();
         QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
@@ -35,6 +69,7 @@ bool TrayIcon::place(ControlRef window, const QIcon& icon, const QString& tip) {
 }
 
 void TrayIcon::remove() {
+    item_.reset();
     if (!icon_) return;
     icon_->hide();
     icon_.reset();

@@ -2,6 +2,8 @@
 
 A Session starts, in a private temporary folder:
   - Xvfb on a display number it picks itself (-displayfd), 1280x1024x24;
+  - a D-Bus session bus of its own, as every desktop session has one (so no
+    library ever starts one for want of it);
   - trayer as the notification-area host, xcompmgr as the compositor;
   - PulseAudio with a null sink as the default sink, in a private
     XDG_RUNTIME_DIR and HOME, so a test can check what played;
@@ -266,10 +268,12 @@ class Session:
     # want another, as may a single test (screen_size=).
     screen_size = SCREEN_SIZE
 
-    def __init__(self, client_path=None, screen_size=None):
+    def __init__(self, client_path=None, session_bus=True, screen_size=None):
         self.client_path = client_path or os.environ.get("MV_CLIENT")
         if screen_size is not None:
             self.screen_size = screen_size
+        self.session_bus = session_bus
+        self.bus_address = None
         self.services = []
         self.clients = []
         self.dir = None
@@ -293,6 +297,7 @@ class Session:
         self.xdg_open_log = os.path.join(self.logs, "xdg-open.log")
         try:
             self._start_x_server()
+            self._start_session_bus()
             self._start_tray_host()
             self._start_compositor()
             self._start_sound_server()
@@ -359,6 +364,8 @@ class Session:
         })
         if self.display_name:
             env["DISPLAY"] = self.display_name
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
 
     def start_service(self, name, argv, env=None, pass_fds=()):
@@ -394,6 +401,37 @@ class Session:
         self.display_name = f":{int(number)}"
         self.x = xdisplay.Display(self.display_name)
         self.root = self.x.screen().root
+
+    def _start_session_bus(self):
+        """The session's own D-Bus session bus, listening in its private
+        runtime folder; with session_bus=False the session has none."""
+        if not self.session_bus:
+            return
+        read_end, write_end = os.pipe()
+        try:
+            bus = self.start_service(
+                "dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                f"--address=unix:dir={self.runtime_dir}",
+                                f"--print-address={write_end}"], pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            address = b""
+            deadline = time.monotonic() + START_TIMEOUT
+            while not address.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not bus.running():
+                    raise RuntimeError("dbus-daemon did not report its address:\n" + bus.log_tail())
+                ready, _, _ = select.select([read_end], [], [], remaining)
+                if ready:
+                    chunk = os.read(read_end, 256)
+                    if not chunk:
+                        raise RuntimeError("dbus-daemon closed its address pipe:\n" + bus.log_tail())
+                    address += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.bus_address = address.decode().strip()
 
     def _start_tray_host(self):
         self.start_service("trayer", [

@@ -47,6 +47,9 @@ int SilentProxyPort() {
 
 void PrepareOffscreenHostProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No session bus: the tray takes the same path on every machine, and no
+    // icon lands on the panel of the desktop the tests happen to run in.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         if (const int port = SilentProxyPort())
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=http://127.0.0.1:" + QByteArray::number(port));

@@ -1,0 +1,355 @@
+"""The Xfce panel as the notification area, and what the tests of the
+client's status-notifier item need from it.
+
+XfceSession is a harness session whose tray host is xfce4-panel with one
+panel holding the systray plugin alone. That plugin runs the session bus's
+StatusNotifierWatcher and draws status-notifier items itself (no X window per
+icon); it docks XEmbed icons too. Its configuration is the session's own
+(an xfconf channel in the session's XDG_CONFIG_HOME, read by xfconfd, which
+the session bus starts on demand), so it never asks which layout to use.
+
+PanelDesk drives a client on that panel as a user would: it finds the icon
+from the panel's pixels, clicks it, opens the panel's own menu of the item
+and chooses entries from the keyboard. CallRecorder records the calls the
+panel makes to the client over the bus (a bus monitor), which tells when the
+panel has acted and which menu item it asked for.
+"""
+
+import os
+import re
+
+import dbus
+from Xlib import X, error as xerror
+
+import harness
+import tray_checks as checks
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+WATCHER_PATH = "/StatusNotifierWatcher"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+# Seconds for one call on the bus; every party here answers at once.
+CALL_TIMEOUT = 10
+
+# One panel across the top of the screen, 30 pixels high, with the
+# notification area as its only plugin.
+PANEL_CHANNEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+class XfceSession(harness.Session):
+    """A harness session with xfce4-panel in place of trayer."""
+
+    def __init__(self, client_path=None):
+        super().__init__(client_path)
+        self.bus = None
+        self.panel = None
+
+    def __exit__(self, exc_type, exc, tb):
+        if self.bus is not None:
+            self.bus.close()
+            self.bus = None
+        return super().__exit__(exc_type, exc, tb)
+
+    def _start_tray_host(self):
+        channels = os.path.join(self.home, ".config", "xfce4", "xfconf", "xfce-perchannel-xml")
+        os.makedirs(channels)
+        with open(os.path.join(channels, "xfce4-panel.xml"), "w", encoding="utf-8") as f:
+            f.write(PANEL_CHANNEL)
+        env = self.base_env()
+        # GTK's accessibility bridge would start an accessibility bus of its
+        # own through the session bus; nothing here needs one.
+        env["NO_AT_BRIDGE"] = "1"
+        # No window manager runs on these desktops; the panel need not wait for one.
+        self.start_service("xfce4-panel", ["xfce4-panel", "--disable-wm-check"], env=env)
+        self.bus = dbus.bus.BusConnection(self.bus_address)
+        harness.wait_until(self.host_registered, harness.START_TIMEOUT,
+                           "xfce4-panel's watcher to have a host")
+        self.panel = harness.wait_until(self._panel_window, harness.START_TIMEOUT, "the panel to be mapped")
+
+    def _panel_window(self):
+        dock = self.atom("_NET_WM_WINDOW_TYPE_DOCK")
+        for window in self.top_level_windows():
+            try:
+                if dock in (self.get_property(window, "_NET_WM_WINDOW_TYPE") or []) \
+                        and window.get_attributes().map_state == X.IsViewable:
+                    return window
+            except (xerror.BadWindow, xerror.BadDrawable):
+                continue
+        return None
+
+    # -- the bus ---------------------------------------------------------------
+
+    def get(self, service, path, interface, name):
+        proxy = self.bus.get_object(service, path, introspect=False)
+        return proxy.Get(interface, name, dbus_interface=PROPERTIES, timeout=CALL_TIMEOUT)
+
+    def host_registered(self):
+        try:
+            return bool(self.get(WATCHER, WATCHER_PATH, WATCHER, "IsStatusNotifierHostRegistered"))
+        except dbus.DBusException:
+            return False
+
+    def registered_items(self):
+        """The watcher's list: one "service/path" per item it shows."""
+        return [str(item) for item in self.get(WATCHER, WATCHER_PATH, WATCHER, "RegisteredStatusNotifierItems")]
+
+    def owner_pid(self, service):
+        bus = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus", introspect=False)
+        return int(bus.GetConnectionUnixProcessID(service, dbus_interface="org.freedesktop.DBus",
+                                                  timeout=CALL_TIMEOUT))
+
+    def items_of(self, pid):
+        """(service, path) of each registered item whose owner is this process."""
+        found = []
+        for entry in self.registered_items():
+            service, _, path = entry.partition("/")
+            try:
+                if self.owner_pid(service) == pid:
+                    found.append((service, "/" + path))
+            except dbus.DBusException:
+                continue
+        return found
+
+    # -- the panel's pixels ----------------------------------------------------
+
+    def panel_picture(self, name):
+        from PIL import Image
+        return Image.open(self.screenshot(os.path.join(self.dir, f"{name}.png"), self.panel))
+
+    def icon_box(self, name="panel"):
+        """(x, y, width, height) on the screen of what the panel draws over
+        its background (its border left out): the icons it shows; None while
+        it shows none."""
+        picture = self.panel_picture(name).convert("RGB")
+        width, height = picture.size
+        pixels = picture.load()
+        inner = [(x, y) for y in range(2, height - 2) for x in range(2, width - 2)]
+        counts = {}
+        for point in inner:
+            counts[pixels[point]] = counts.get(pixels[point], 0) + 1
+        background = max(counts, key=counts.get)
+        drawn = [point for point in inner if _differs(pixels[point], background)]
+        if not drawn:
+            return None
+        left, top, _, _ = self.geometry(self.panel)
+        xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
+        return left + min(xs), top + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+def _differs(pixel, background, tolerance=24):
+    return max(abs(a - b) for a, b in zip(pixel, background)) > tolerance
+
+
+# ---------------------------------------------------------------------------
+# The calls the panel makes to the client
+
+_CALL_HEADER = re.compile(r"^method call time=\S+ sender=(\S+) -> destination=(\S+) serial=\d+ "
+                          r"path=([^;]*); interface=([^;]*); member=(\S+)")
+
+
+class CallRecorder:
+    """A bus monitor that records every call of the item's and the menu's
+    interfaces, with its arguments as the monitor prints them."""
+
+    def __init__(self, session):
+        self.session = session
+        self.service = session.start_service("dbus-monitor", [
+            "dbus-monitor", "--address", session.bus_address,
+            f"type='method_call',interface='{ITEM_INTERFACE}'",
+            f"type='method_call',interface='{MENU_INTERFACE}'"])
+        # The monitor reports its own name going once it has become a monitor.
+        harness.wait_until(lambda: "member=NameLost" in self._text(), harness.START_TIMEOUT,
+                           "the bus monitor to start")
+
+    def _text(self):
+        if not self.service.running():
+            raise AssertionError("dbus-monitor ended:\n" + self.service.log_tail())
+        with open(self.service.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def calls(self):
+        """(sender, member, argument lines) of each call recorded so far."""
+        found = []
+        for line in self._text().splitlines():
+            header = _CALL_HEADER.match(line)
+            if header:
+                found.append((header.group(1), header.group(5), []))
+            elif line.startswith(" ") and found:
+                found[-1][2].append(line.strip())
+            elif line.strip():
+                found.append((None, None, []))     # a message of another kind
+        return [call for call in found if call[1] is not None]
+
+    def count(self, member):
+        return sum(1 for _, name, _ in self.calls() if name == member)
+
+    def wait_for(self, member, before):
+        """Waits for a call of member beyond the `before` seen earlier."""
+        harness.wait_until(lambda: self.count(member) > before, checks.ACTION_TIMEOUT,
+                           f"the panel to call {member}")
+
+    def clicked(self):
+        """The ids of the menu items the panel said were clicked, in order,
+        from Event and EventGroup alike."""
+        ids = []
+        for _, member, arguments in self.calls():
+            if member not in ("Event", "EventGroup"):
+                continue
+            last_id = None
+            for argument in arguments:
+                if argument.startswith("int32 ") and last_id is None:
+                    last_id = int(argument.split()[1])
+                elif argument == 'string "clicked"' and last_id is not None:
+                    ids.append(last_id)
+                elif argument.startswith("uint32 "):
+                    last_id = None          # the end of one event
+        return ids
+
+    def senders_of(self, member):
+        return {sender for sender, name, _ in self.calls() if name == member}
+
+
+# ---------------------------------------------------------------------------
+# The client on the panel
+
+class PanelDesk(checks.Desk):
+    """A running client whose icon is a status-notifier item on the Xfce
+    panel. Menus are the panel's own pop-up menu of the item and the client's
+    own menus alike."""
+
+    def __init__(self, session, client, main_window, item, recorder):
+        super().__init__(session, client, main_window)
+        self.service, self.path = item
+        self.recorder = recorder
+
+    # -- the item over the bus --------------------------------------------------
+
+    def item_property(self, name):
+        return self.session.get(self.service, self.path, ITEM_INTERFACE, name)
+
+    def call_item(self, method, *args):
+        proxy = self.session.bus.get_object(self.service, self.path, introspect=False)
+        return proxy.get_dbus_method(method, ITEM_INTERFACE)(*args, timeout=CALL_TIMEOUT)
+
+    def menu_proxy(self):
+        return self.session.bus.get_object(self.service, str(self.item_property("Menu")), introspect=False)
+
+    # -- the icon ------------------------------------------------------------------
+
+    def tray_icon(self):
+        return None     # nothing of the client's is docked: the panel draws the icon
+
+    def icon_centre(self):
+        x, y, width, height = harness.wait_until(self.session.icon_box, checks.ACTION_TIMEOUT,
+                                                 "the panel to draw the icon")
+        return x + width // 2, y + height // 2
+
+    def click_icon(self, button=1, repeat=1):
+        """A click as the panel hears it; returns once the panel has passed it
+        on (Activate for the left button, SecondaryActivate for the middle one)."""
+        member = {1: "Activate", 2: "SecondaryActivate"}[button]
+        before = self.recorder.count(member)
+        self.click_at(*self.icon_centre(), button=button, repeat=repeat)
+        self.recorder.wait_for(member, before + repeat - 1)
+
+    # -- menus -----------------------------------------------------------------------
+
+    def panel_menus(self):
+        """The panel's mapped pop-up menus."""
+        popup = self.session.atom("_NET_WM_WINDOW_TYPE_POPUP_MENU")
+        found = []
+        for window in self.session.top_level_windows():
+            try:
+                attributes = window.get_attributes()
+                if not attributes.override_redirect or attributes.map_state != X.IsViewable or self._owned(window):
+                    continue
+                if popup in (self.session.get_property(window, "_NET_WM_WINDOW_TYPE") or []):
+                    found.append(window)
+            except (xerror.BadWindow, xerror.BadDrawable):
+                continue
+        return found
+
+    def client_menus(self):
+        return super().menus()
+
+    def menus(self):
+        return self.panel_menus() + self.client_menus()
+
+    def open_menu(self):
+        """Right-clicks the icon and returns the panel's menu of the item; the
+        pointer then rests away from it, so that only the keyboard selects."""
+        before = {w.id for w in self.panel_menus()}
+        self.click_at(*self.icon_centre(), button=3)
+        menu = harness.wait_until(
+            lambda: next((w for w in self.panel_menus() if w.id not in before), None),
+            checks.ACTION_TIMEOUT, "the panel's menu of the item to pop up")
+        self.move_to(*checks.POINTER_REST)
+        return menu
+
+    def choose(self, entry):
+        """Chooses an entry of the panel's menu by its place, from the
+        keyboard; returns once the client has handled what the panel passed
+        on, with the id the panel said was clicked."""
+        before = len(self.recorder.clicked())
+        super().choose(entry)
+        harness.wait_until(lambda: len(self.recorder.clicked()) > before, checks.ACTION_TIMEOUT,
+                           f"the panel to pass on the choice of {entry!r}")
+        self.barrier()
+        return self.recorder.clicked()[before]
+
+    def barrier(self):
+        """Returns once the client has handled every call the panel made
+        before: a panel that asks the item for its menu (ContextMenu) gets the
+        client's own pop-up menu, which maps after everything the earlier
+        calls asked of the X server."""
+        menu = self.context_menu()
+        self.session.xdotool("key", "Escape")
+        harness.wait_until(lambda: menu.id not in {w.id for w in self.client_menus()}, checks.ACTION_TIMEOUT,
+                           "the client's menu to close")
+
+    def context_menu(self):
+        """Calls ContextMenu as a panel would; returns the client's menu it pops up."""
+        before = {w.id for w in self.client_menus()}
+        self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0))
+        menu = harness.wait_until(
+            lambda: next((w for w in self.client_menus() if w.id not in before), None),
+            checks.ACTION_TIMEOUT, "the client's menu to pop up")
+        self.move_to(*checks.POINTER_REST)
+        return menu
+
+
+def start_panel_desk(session, recorder):
+    """Starts a client and waits until it is up: MainWindow mapped with its
+    caption, the start-up fade over, its item registered with the panel's
+    watcher and drawn on the panel."""
+    client = session.start_client()
+    main = client.wait_for_main_window()
+    harness.wait_until(lambda: session.window_caption(main) == harness.MAIN_WINDOW_CAPTION,
+                       harness.CLIENT_START_TIMEOUT, "MainWindow's caption")
+    harness.wait_until(lambda: (session.opacity(main) or 0xFFFFFFFF) > 0xFFFFFFFF // 255 * 250,
+                       harness.CLIENT_START_TIMEOUT, "the start-up fade to end")
+    items = harness.wait_until(lambda: session.items_of(client.pid), checks.ACTION_TIMEOUT,
+                               "the client's item to be registered with the watcher")
+    desk = PanelDesk(session, client, main, items[0], recorder)
+    desk.icon_centre()
+    return desk

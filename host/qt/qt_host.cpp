@@ -468,7 +468,11 @@ void QtHost::ShowHoverTip(NativeHandle control, std::string_view text, bool, boo
     tips_->show(entry->widget, text);
 }
 
-bool QtHost::OpenUrl(std::string_view address) { return OpenUrlInBrowser(address); }
+bool QtHost::OpenUrl(std::string_view address) {
+    // The browser gets the user's environment, not the web engine settings
+    // the client made for itself.
+    return OpenUrlInBrowser(address, EnvironmentAtStart());
+}
 
 // --- for tests ---------------------------------------------------------------------
 

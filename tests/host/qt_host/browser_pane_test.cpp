@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <optional>
 #include <set>
@@ -31,18 +32,22 @@ namespace mv::test {
 namespace {
 
 // Serves one small page to every request, on a loopback port the system
-// picks, and counts the requests.
+// picks, and counts the requests for the page itself (the web engine asks
+// for a site icon too, now and then).
 class PageServer {
 public:
+    static constexpr const char* kPagePath = "/pane.html";
     static constexpr const char* kLoadedPage =
         "<html><head><title>pane-loaded</title></head><body>pane</body></html>";
 
     PageServer() {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n")) return;
-                    ++requests_;
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    if (!request->contains("\r\n\r\n")) return;
+                    if (request->startsWith("GET " + QByteArray(kPagePath) + " ")) ++requests_;
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
                                   "Content-Length: " + QByteArray::number(page_.size()) + "\r\n\r\n" + page_);
                     socket->disconnectFromHost();
@@ -52,7 +57,9 @@ public:
         });
         server_.listen(QHostAddress::LocalHost, 0);
     }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/pane.html"; }
+    std::string address() const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + kPagePath;
+    }
     int requests() const { return requests_; }
     void setPage(QByteArray page) { page_ = std::move(page); }
 
@@ -157,15 +164,18 @@ TEST_F(BrowserPanes, RendererThatAlwaysDiesIsReloadedOnlyAsOftenAsThePolicyAllow
         return wait && *wait >= std::chrono::minutes(1);
     };
 
-    // Each renderer dies as soon as its page has been fetched, the way a page
-    // that always crashes its renderer makes it.
+    // The renderer of each reload dies as soon as its page has been fetched,
+    // the way a page that always crashes its renderer makes it. (The web
+    // engine may start a renderer of its own while a reload waits; that one
+    // is left alone until the reload uses it.)
     std::set<qint64> killed;
     while (static_cast<int>(killed.size()) < kMoreKillsThanThat && !resting()) {
         qint64 renderer = 0;
         ASSERT_TRUE(WaitUntil([&] {
             renderer = pane->view()->page()->renderProcessPid();
+            const bool reloaded = !pane->pendingReloadWait().has_value();
             const bool fetched = server.requests() - requestsBefore == pane->reloadsAfterRendererLoss();
-            return resting() || (renderer > 0 && !killed.contains(renderer) && fetched);
+            return resting() || (renderer > 0 && !killed.contains(renderer) && reloaded && fetched);
         }));
         if (resting()) break;
         ::kill(static_cast<pid_t>(renderer), SIGKILL);

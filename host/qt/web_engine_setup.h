@@ -3,10 +3,10 @@
 // from the start (the Chromium compositor's software output and Qt Quick's
 // software scene graph) costs far less. Then nothing in the client draws with
 // OpenGL at all, so Qt's X11 plugin is told to load no OpenGL integration
-// either. All of it must be chosen before the QApplication exists, and it is
-// chosen through the environment (the only way to reach the web engine and
-// Qt's X11 plugin), so it is set there while the process still has one
-// thread, and never changed afterwards: other threads read the environment
+// either. All of it must be chosen before the QApplication exists, and two
+// of the choices are made in the environment, where the web engine and Qt's
+// X11 plugin read them: they are set there while the process still has one
+// thread and never changed afterwards, as other threads read the environment
 // then. Programs the client starts get the environment it was started with
 // (EnvironmentAtStart), not these choices.
 #pragma once

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenu>
+#include <QThread>
 #include <QTimer>
 #include <QWebEngineProfile>
 
@@ -201,7 +202,7 @@ void QtHost::startBrowserPanes(ControlIdentity window, std::uint64_t serial) {
     if (built == nullptr) return;
     if (!profile_) profile_ = std::make_unique<QWebEngineProfile>();  // no storage name: off the record
     for (QPointer<BrowserPane>& pane : built->panes)
-        if (pane) pane->start(profile_.get());
+        if (pane) pane->start(profile_.get(), [this](QEventLoop& loop) { runLoop(loop); });
 }
 
 void QtHost::bringBack(BuiltWindow& built) {
@@ -279,7 +280,16 @@ bool QtHost::onDesktopDeleteRequest(std::uint32_t xWindow) {
 
 void QtHost::requestEnd() {
     endRequested_ = true;
-    for (QEventLoop* loop : loops_) loop->exit(0);
+    for (const RunningLoop& running : loops_) running.loop->exit(0);
+    // A loop the host did not start (a menu's, a dialog's that Qt or the web
+    // engine runs) may be running inside the host's own and would hold them
+    // until the user closed it. Only ending every loop of the thread reaches
+    // those; afterwards no loop of the thread runs any more, which nothing
+    // needs once the end is requested: the program ends when the host's
+    // outermost loop returns.
+    if (loops_.empty()) return;
+    const int runningInsideOutermost = QThread::currentThread()->loopLevel() - loops_.front().level + 1;
+    if (runningInsideOutermost > static_cast<int>(loops_.size())) QCoreApplication::exit(0);
 }
 
 void QtHost::runLoop(std::int32_t milliseconds) {
@@ -292,9 +302,16 @@ void QtHost::runLoop(std::int32_t milliseconds) {
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(milliseconds);
     }
-    loops_.push_back(&loop);
+    runLoop(loop);
+}
+
+void QtHost::runLoop(QEventLoop& loop) {
+    if (endRequested_) return;
+    // The thread's loop level while this loop runs, to tell the loops of
+    // others inside it.
+    loops_.push_back({&loop, QThread::currentThread()->loopLevel() + 1});
     loop.exec();
-    loops_.erase(std::find(loops_.begin(), loops_.end(), &loop));
+    std::erase_if(loops_, [&](const RunningLoop& running) { return running.loop == &loop; });
 }
 
 void QtHost::RunEventLoop() { runLoop(-1); }
@@ -472,7 +489,11 @@ void QtHost::ShowHoverTip(NativeHandle control, std::string_view text, bool, boo
     tips_->show(entry->widget, text);
 }
 
-bool QtHost::OpenUrl(std::string_view address) { return OpenUrlInBrowser(address); }
+bool QtHost::OpenUrl(std::string_view address) {
+    // The browser gets the user's environment, not the web engine settings
+    // the client made for itself.
+    return OpenUrlInBrowser(address, EnvironmentAtStart());
+}
 
 // --- for tests ---------------------------------------------------------------------
 

@@ -12,8 +12,9 @@
 //   changes are dispatched from the event loop right after the input event,
 //   and only if their window is still open then.
 // - A close request from the desktop on the start window, SIGTERM and SIGINT
-//   end the event loop (and every pause). On any other window a close request
-//   closes it as CloseWindow does.
+//   end the event loop (and every pause), also while a loop the host did not
+//   start runs inside it (a page's dialog, a menu). On any other window a
+//   close request closes it as CloseWindow does.
 #pragma once
 
 #include <QObject>
@@ -126,7 +127,12 @@ private:
     bool onDesktopDeleteRequest(std::uint32_t xWindow);
     void requestEnd();
     void retire(BuiltWindow& built);
+    // Runs an event loop for this long (for ever when negative) unless the
+    // end is requested; the end makes it return.
     void runLoop(std::int32_t milliseconds);
+    // Runs this loop as one of the host's own (a page's dialog waits in one)
+    // until it quits or the end is requested.
+    void runLoop(QEventLoop& loop);
 
     // What the application is made with; it outlives the application.
     std::unique_ptr<ArgumentVector> arguments_;
@@ -143,8 +149,14 @@ private:
     // Widgets and menus of closed windows that await deletion from the event
     // loop; the destructor deletes whatever is still there.
     std::vector<QPointer<QObject>> closing_;
-    // The event loops running now, innermost last: the main loop and pauses.
-    std::vector<QEventLoop*> loops_;
+    // The event loops the host runs now, innermost last: the main loop,
+    // pauses and the waits of pages' dialogs, each with the thread's loop
+    // level while it runs.
+    struct RunningLoop {
+        QEventLoop* loop;
+        int level;
+    };
+    std::vector<RunningLoop> loops_;
     std::optional<ControlIdentity> startWindow_;
     std::uint64_t nextSerial_ = 1;
     bool endRequested_ = false;

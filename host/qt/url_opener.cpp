@@ -1,5 +1,6 @@
 #include "host/qt/url_opener.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -8,7 +9,7 @@
 
 namespace mv {
 
-bool OpenUrlInBrowser(std::string_view address) {
+bool OpenUrlInBrowser(std::string_view address, const QProcessEnvironment& environment) {
     // Arguments reach the program as C strings in the locale's encoding
     // (UTF-8): anything that would not survive that trip is refused rather
     // than handed over changed.
@@ -17,11 +18,19 @@ bool OpenUrlInBrowser(std::string_view address) {
     const QString argument = decoder.decode(QByteArrayView(address.data(), static_cast<qsizetype>(address.size())));
     if (decoder.hasError()) return false;
 
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // Looked for where the program's own environment says; without a PATH
+    // there, where the system looks by default.
+    const QStringList path =
+        environment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"), path);
     if (program.isEmpty()) return false;
+    QProcess opener;
+    opener.setProgram(program);
+    opener.setArguments(QStringList{argument});
+    opener.setProcessEnvironment(environment);
     // Detached: Qt starts it from a grandchild that init reaps, so no zombie
     // is left and nothing waits for the browser.
-    return QProcess::startDetached(program, QStringList{argument});
+    return opener.startDetached();
 }
 
 }  // namespace mv

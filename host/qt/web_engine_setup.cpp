@@ -37,16 +37,12 @@ void DropReportsOfNoOpenGl(QtMsgType type, const QMessageLogContext& context, co
     if (nextMessageHandler != nullptr) nextMessageHandler(type, context, message);
 }
 
-// Runs as the application is made. Qt reads the integration while the
-// application and its first windows are made; programs the client starts
-// later (the web browser, through xdg-open) get the environment the user
-// gave the client, not the choice made here.
-void ForgetXcbGlIntegrationOnceRead() {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { qunsetenv(kXcbGlIntegration); }, Qt::QueuedConnection);
-}
-
 }  // namespace
+
+const QProcessEnvironment& EnvironmentAtStart() {
+    static const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return environment;
+}
 
 bool UserDecidesAboutGpu(const QByteArray& userFlags) {
     // Qt splits the variable at spaces; so do we.
@@ -63,6 +59,9 @@ QByteArray ChromiumFlagsWithDefaults(const QByteArray& userFlags) {
 }
 
 void PrepareWebEngine() {
+    // The user's environment is kept for the programs the client starts
+    // before anything below changes it.
+    EnvironmentAtStart();
     const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlagsWithDefaults(userFlags));
     const bool softwareDrawing = !UserDecidesAboutGpu(userFlags) && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
@@ -75,7 +74,6 @@ void PrepareWebEngine() {
         // window can show, for a context nothing draws with in software.
         if (qEnvironmentVariableIsEmpty(kXcbGlIntegration)) {
             qputenv(kXcbGlIntegration, "none");
-            qAddPreRoutine(&ForgetXcbGlIntegrationOnceRead);
             nextMessageHandler = qInstallMessageHandler(&DropReportsOfNoOpenGl);
         }
     }

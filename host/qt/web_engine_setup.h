@@ -3,10 +3,16 @@
 // from the start (the Chromium compositor's software output and Qt Quick's
 // software scene graph) costs far less. Then nothing in the client draws with
 // OpenGL at all, so Qt's X11 plugin is told to load no OpenGL integration
-// either. All of it must be chosen before the QApplication exists.
+// either. All of it must be chosen before the QApplication exists, and two
+// of the choices are made in the environment, where the web engine and Qt's
+// X11 plugin read them: they are set there while the process still has one
+// thread and never changed afterwards, as other threads read the environment
+// then. Programs the client starts get the environment it was started with
+// (EnvironmentAtStart), not these choices.
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 
 namespace mv {
 
@@ -23,7 +29,12 @@ bool UserDecidesAboutGpu(const QByteArray& userFlags);
 // engine needs; when drawing in software (the user's flags decide nothing
 // about the GPU and QT_QUICK_BACKEND is not set) also Qt Quick's graphics API
 // and, unless the user set it, QT_XCB_GL_INTEGRATION. Call before the
-// QApplication is made.
+// QApplication is made, while no other thread runs.
 void PrepareWebEngine();
+
+// The environment the client was started with, before PrepareWebEngine
+// changed it (taken at the first call, which PrepareWebEngine makes before
+// any change): what the programs the client starts are given.
+const QProcessEnvironment& EnvironmentAtStart();
 
 }  // namespace mv

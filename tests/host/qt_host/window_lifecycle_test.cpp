@@ -4,14 +4,18 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/qt/graphic_button.h"
 #include "tests/host/qt_host/fixture_windows.h"
@@ -281,6 +285,48 @@ TEST_F(WindowLifecycleDeathTest, EndProgramEndsTheProcessWithItsCodeAlsoInsideAP
             std::_Exit(99);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// Loops the host does not start, running inside its event loop: a modal
+// dialog's and a menu's, as Qt or the web engine run them.
+struct OthersLoop {
+    const char* name;
+    void (*run)(QWidget* parent);
+};
+
+constexpr OthersLoop kOthersLoops[] = {
+    {"dialog", [](QWidget* parent) { QDialog(parent).exec(); }},
+    {"menu",
+     [](QWidget* parent) {
+         QMenu menu(parent);
+         menu.addAction(QStringLiteral("entry"));
+         menu.exec(parent->mapToGlobal(QPoint(10, 10)));
+     }},
+};
+
+// Ending every loop of the thread leaves it unable to run another, so each
+// case runs in a process of its own.
+TEST_F(WindowLifecycleDeathTest, TerminationSignalEndsTheEventLoopFromInsideALoopOfOthers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const OthersLoop& others : kOthersLoops) {
+        EXPECT_EXIT(
+            {
+                host().LoadStartWindow(kPanel.window);
+                QTimer::singleShot(0, [&] {
+                    QTimer::singleShot(50, [] { std::raise(SIGTERM); });
+                    others.run(window(kPanel.window));
+                });
+                // Only the user could end that loop now: nobody will.
+                QTimer::singleShot(20000, [] {
+                    std::fputs("the event loop did not return\n", stderr);
+                    std::_Exit(3);
+                });
+                host().RunEventLoop();
+                std::_Exit(host().EndRequested() ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << others.name;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -16,14 +17,31 @@
 namespace mv {
 namespace {
 
-// Replaces PATH for one test.
-class PathOverride {
+// This process's environment with another PATH: what xdg-open is handed.
+QProcessEnvironment WithPath(const QString& path) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), path);
+    return environment;
+}
+
+// Sets a variable of this process for one test.
+class LiveVariable {
 public:
-    explicit PathOverride(const QByteArray& path) : saved_(qgetenv("PATH")) { qputenv("PATH", path); }
-    ~PathOverride() { qputenv("PATH", saved_); }
+    LiveVariable(const char* name, const QByteArray& value)
+        : name_(name), saved_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~LiveVariable() {
+        if (had_)
+            qputenv(name_, saved_);
+        else
+            qunsetenv(name_);
+    }
 
 private:
+    const char* name_;
     QByteArray saved_;
+    bool had_;
 };
 
 // Children of this process that have not been reaped or are still running.
@@ -46,12 +64,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(bin_.isValid());
         record_ = bin_.filePath("arguments");
-        // Writes its arguments NUL-terminated, then renames the file into
-        // place so the test never reads it half written.
+        // Writes its arguments NUL-terminated, and its environment beside
+        // them, then renames the arguments into place so the test never
+        // reads either half written.
         QFile script(bin_.filePath("xdg-open"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record_.toUtf8() + ".part'\n/bin/mv '" +
-                     record_.toUtf8() + ".part' '" + record_.toUtf8() + "'\n");
+        const QByteArray record = record_.toUtf8();
+        script.write("#!/bin/sh\n/usr/bin/env -0 > '" + record + ".environment'\nprintf '%s\\0' \"$@\" > '" +
+                     record + ".part'\n/bin/mv '" + record + ".part' '" + record + "'\n");
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -68,6 +88,22 @@ protected:
         return bytes.toStdString();
     }
 
+    // The environment the fake xdg-open ran with; call after
+    // ReceivedArguments.
+    QProcessEnvironment ReceivedEnvironment() {
+        QFile f(record_ + ".environment");
+        QProcessEnvironment environment;
+        if (!f.open(QIODevice::ReadOnly)) return environment;
+        for (const QByteArray& entry : f.readAll().split('\0')) {
+            const qsizetype equals = entry.indexOf('=');
+            if (equals > 0)
+                environment.insert(QString::fromUtf8(entry.left(equals)), QString::fromUtf8(entry.mid(equals + 1)));
+        }
+        return environment;
+    }
+
+    QString fakePath() const { return bin_.path() + ":/usr/bin:/bin"; }
+
     QTemporaryDir bin_;
     QString record_;
 };
@@ -76,10 +112,7 @@ class HandsAddressOver : public UrlOpenerTest, public testing::WithParamInterfac
 
 TEST_P(HandsAddressOver, AsOneUnchangedArgument) {
     const std::string address = GetParam();
-    {
-        const PathOverride path(bin_.path().toUtf8() + ":/usr/bin:/bin");
-        ASSERT_TRUE(OpenUrlInBrowser(address));
-    }
+    ASSERT_TRUE(OpenUrlInBrowser(address, WithPath(fakePath())));
     EXPECT_EQ(ReceivedArguments(), address + '\0');
     // Nothing is left for this process to reap.
     const QDeadlineTimer deadline(20'000);
@@ -96,17 +129,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "http://www.tarnwick.example/音乐?q=%E9%9F%B3",
                     "-not-an-option"));
 
+// The browser runs with the environment handed over (the one the client was
+// started with), not with what the client set in its own since.
+TEST_F(UrlOpenerTest, XdgOpenRunsWithTheEnvironmentHandedOver) {
+    QProcessEnvironment handed;
+    handed.insert("PATH", fakePath());
+    handed.insert("HOME", QDir::tempPath());
+    handed.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=http://127.0.0.1:9");
+    handed.insert("MV_FROM_THE_START", "kept as it was");
+    const LiveVariable flags("QTWEBENGINE_CHROMIUM_FLAGS", "--proxy-server=http://127.0.0.1:9 --disable-gpu");
+    const LiveVariable integration("QT_XCB_GL_INTEGRATION", "none");
+    const LiveVariable marker("MV_FROM_THE_START", "changed since");
+
+    ASSERT_TRUE(OpenUrlInBrowser("http://www.tarnwick.example", handed));
+    ASSERT_EQ(ReceivedArguments(), std::string("http://www.tarnwick.example") + '\0');
+    const QProcessEnvironment received = ReceivedEnvironment();
+    for (const QString& name : handed.keys()) EXPECT_EQ(received.value(name), handed.value(name)) << name.toStdString();
+    EXPECT_FALSE(received.contains("QT_XCB_GL_INTEGRATION"));
+}
+
 TEST_F(UrlOpenerTest, WithoutXdgOpenOnPathNothingStarts) {
     QTemporaryDir emptyBin;
     ASSERT_TRUE(emptyBin.isValid());
-    const PathOverride path(emptyBin.path().toUtf8());
-    EXPECT_FALSE(OpenUrlInBrowser("http://www.tarnwick.example"));
+    EXPECT_FALSE(OpenUrlInBrowser("http://www.tarnwick.example", WithPath(emptyBin.path())));
 }
 
 TEST_F(UrlOpenerTest, RefusesAddressesThatCannotTravelUnchanged) {
-    const PathOverride path(bin_.path().toUtf8() + ":/usr/bin:/bin");
-    EXPECT_FALSE(OpenUrlInBrowser(std::string_view("http://a.example/\0b", 19)));
-    EXPECT_FALSE(OpenUrlInBrowser("http://a.example/\xff\xfe"));
+    const QProcessEnvironment environment = WithPath(fakePath());
+    EXPECT_FALSE(OpenUrlInBrowser(std::string_view("http://a.example/\0b", 19), environment));
+    EXPECT_FALSE(OpenUrlInBrowser("http://a.example/\xff\xfe", environment));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ PACKAGES=(
   xvfb xauth trayer xcompmgr pulseaudio pulseaudio-utils
   # A session bus per test desktop, and the Xfce panel as a notification
   # area that shows status-notifier items; dbus-x11 for the bus the D-Bus
-  # library starts for a display that has none
-  dbus-daemon dbus-bin dbus-x11 xfce4-panel python3-dbus
+  # library starts for a display that has none; python3-gi for the main loop
+  # of the tests' own stand-in panel on the bus
+  dbus-daemon dbus-bin dbus-x11 xfce4-panel python3-dbus python3-gi
   # Other desktops of the end-to-end tests: a Wayland session (weston, with
   # Xwayland, and Qt's Wayland plugin for the client), an older window manager
   qt6-wayland weston xwayland twm

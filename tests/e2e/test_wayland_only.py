@@ -26,8 +26,6 @@ MINIMIZE_HOVER = (779 + 33, 2 + 33)
 HOVER_WIGGLE = [(0, 0), (-2, 0), (-2, -2), (0, -2), (0, 0)]
 FOOTER_SPOT = (429, 625)
 
-EXIT_SIZE = checks.EXIT_SIZE
-EXIT_VIOLET = (126, 92, 176)        # the panel of ExitPanelImage
 TIP_BACKGROUND = (0xFF, 0xFF, 0xDC)  # the toolkit's tool-tip base colour
 
 
@@ -59,11 +57,7 @@ class WaylandOnlyTest(unittest.TestCase):
         858 x 641 window with the start page in its pane."""
         def shown():
             checks.assert_still_running(self.client, "start-up")
-            area = self.session.client_area()
-            if area is None or (area[2] - area[0], area[3] - area[1]) != checks.MAIN_SIZE:
-                return None
-            page = checks.grab(self.session, area=(area[0] + 8, area[1] + 300, 1, 1)).getpixel((0, 0))
-            return checks.near(page, checks.MAIN_PAGE_BACKGROUND, 10) and area[:2]
+            return self.session.main_window_origin()
         return harness.wait_until(shown, harness.CLIENT_START_TIMEOUT, "MainWindow with its start page on weston")
 
     def at(self, place):
@@ -101,7 +95,7 @@ class WaylandOnlyTest(unittest.TestCase):
         # The close button asks; the question blocks MainWindow, whose close
         # button lets go of its second-state picture once the pointer is away.
         self.session.click(*self.at((CLOSE_BUTTON[0] + 18, CLOSE_BUTTON[1] + 18)))
-        dialog = harness.wait_until(self.exit_confirm_origin, 30, "ExitConfirmWindow on weston")
+        dialog = harness.wait_until(self.session.exit_confirm_origin, 30, "ExitConfirmWindow on weston")
         self.session.move_pointer(*self.at(FOOTER_SPOT))
         harness.wait_until(lambda: self.shows_picture(CLOSE_BUTTON, "MainCloseButtonImages.normal.jpg"), 30,
                            "the close button's normal picture")
@@ -130,15 +124,6 @@ class WaylandOnlyTest(unittest.TestCase):
         a good part of the area where it goes."""
         area = checks.grab(self.session, area=(at[0], at[1] + 8, 160, 60))
         return checks.matching_pixels(area, TIP_BACKGROUND, 8) >= 300
-
-    def exit_confirm_origin(self):
-        """The top-left corner of ExitConfirmWindow, placed by weston: its
-        violet panel runs from the window's left edge to its bottom."""
-        box = checks.colour_box(self.session.output_image(), EXIT_VIOLET, 12)
-        if box is None or box[2] - box[0] != EXIT_SIZE[0]:
-            return None
-        x, y = self.session.output_origin()
-        return x + box[0], y + box[3] - EXIT_SIZE[1]
 
 
 if __name__ == "__main__":

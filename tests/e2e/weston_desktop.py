@@ -11,6 +11,10 @@ WestonOnlySession: a session with no X display for the client at all. Weston
   output can be photographed and the pointer driven with xdotool from
   outside; the client gets WAYLAND_DISPLAY only.
 
+WestonPanelSession: the same with a panel that shows status-notifier items
+  on the session bus (fake_watcher.py), the notification area a Wayland
+  client can have; the test plays the panel's part over the bus.
+
 Both start weston in the session's own XDG_RUNTIME_DIR on a socket of their
 own and stop it with the rest of the session.
 """
@@ -18,12 +22,14 @@ own and stop it with the rest of the session.
 import os
 import re
 
+import dbus
 from PIL import Image, ImageChops
 from Xlib import X
 from Xlib import display as xdisplay
 
 import harness
 import reparenting
+import window_checks as checks
 
 WAYLAND_SOCKET = "mv-wayland"
 OUTPUT_SIZE = (1200, 980)           # weston's window on Xvfb, inside the screen
@@ -35,6 +41,8 @@ REST_CORNER = 8
 
 # What Qt writes at every opacity change on a plugin that draws none.
 OPACITY_COMPLAINT = "does not support setting window opacity"
+
+EXIT_VIOLET = (126, 92, 176)        # the panel of ExitPanelImage
 
 _XSERVER_LINE = re.compile(rb"xserver listening on display (:\d+)")
 
@@ -128,8 +136,8 @@ class WestonOnlySession(_Weston, harness.Session):
         # which it may miss while it is still starting.
         def background_alone():
             self.move_pointer(harness.SCREEN_SIZE[0] - 1, harness.SCREEN_SIZE[1] - 1)
-            self.rest_pointer()
-            return self.client_area() is None
+            self.move_pointer(*self._rest_place())
+            return self.client_area() is None and self._pointer_resting()
         harness.wait_until(background_alone, harness.START_TIMEOUT, "weston's output to show its background alone",
                            interval=0.5)
 
@@ -176,6 +184,109 @@ class WestonOnlySession(_Weston, harness.Session):
         return box[0] + x, box[1] + y, box[2] + x, box[3] + y
 
     def rest_pointer(self):
-        """The pointer in the output's bottom-right corner (REST_CORNER)."""
+        """The pointer in the output's bottom-right corner (REST_CORNER),
+        once weston draws it there: until then the output may show it where
+        it was."""
+        self.move_pointer(*self._rest_place())
+        harness.wait_until(self._pointer_resting, harness.START_TIMEOUT,
+                           "weston to draw the pointer in the output's corner")
+
+    def _rest_place(self):
         x, y = self.output_origin()
-        self.move_pointer(x + OUTPUT_SIZE[0] - 1, y + OUTPUT_SIZE[1] - 1)
+        return x + OUTPUT_SIZE[0] - 1, y + OUTPUT_SIZE[1] - 1
+
+    def _pointer_resting(self):
+        return checks.grab(self, area=(*self._rest_place(), 1, 1)).getpixel((0, 0)) != OUTPUT_BACKGROUND
+
+    def changed_area(self, before, image=None):
+        """(left, top, right, bottom) on the screen of what differs on the
+        output from `before` (an earlier output_image), the pointer's resting
+        corner left out; None when nothing does."""
+        image = (image or self.output_image()).copy()
+        earlier = before.copy()
+        width, height = OUTPUT_SIZE
+        corner = (width - REST_CORNER, height - REST_CORNER, width, height)
+        image.paste(OUTPUT_BACKGROUND, corner)
+        earlier.paste(OUTPUT_BACKGROUND, corner)
+        box = ImageChops.difference(image, earlier).getbbox()
+        if box is None:
+            return None
+        x, y = self.output_origin()
+        return box[0] + x, box[1] + y, box[2] + x, box[3] + y
+
+    def main_window_origin(self):
+        """MainWindow's top-left corner on the screen while weston shows the
+        858 x 641 window alone, with the start page in its pane; else None."""
+        area = self.client_area()
+        if area is None or (area[2] - area[0], area[3] - area[1]) != checks.MAIN_SIZE:
+            return None
+        page = checks.grab(self, area=(area[0] + 8, area[1] + 300, 1, 1)).getpixel((0, 0))
+        return area[:2] if checks.near(page, checks.MAIN_PAGE_BACKGROUND, 10) else None
+
+    def exit_confirm_origin(self):
+        """The top-left corner of ExitConfirmWindow, placed by weston: its
+        violet panel runs from the window's left edge to its bottom."""
+        box = checks.colour_box(self.output_image(), EXIT_VIOLET, 12)
+        if box is None or box[2] - box[0] != checks.EXIT_SIZE[0]:
+            return None
+        x, y = self.output_origin()
+        return x + box[0], y + box[3] - checks.EXIT_SIZE[1]
+
+
+# ---------------------------------------------------------------------------
+# A status-notifier panel on the bus
+
+WATCHER = "org.kde.StatusNotifierWatcher"
+WATCHER_PATH = "/StatusNotifierWatcher"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_INTERFACE = "com.canonical.dbusmenu"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+FAKE_WATCHER = os.path.join(harness.HERE, "fake_watcher.py")
+# Seconds for one call on the bus; every party here answers at once.
+CALL_TIMEOUT = 10
+
+
+class WestonPanelSession(WestonOnlySession):
+    """Weston alone, with a panel's watcher on the session bus that says a
+    host shows items and keeps every registration."""
+
+    def __init__(self, client_path=None):
+        super().__init__(client_path)
+        self.bus = None
+
+    def __exit__(self, exc_type, exc, tb):
+        if self.bus is not None:
+            self.bus.close()
+            self.bus = None
+        return super().__exit__(exc_type, exc, tb)
+
+    def _start_tray_host(self):
+        super()._start_tray_host()
+        self.watcher = self.start_service("fake-watcher", [harness.PYTHON, FAKE_WATCHER])
+
+        def ready():
+            if not self.watcher.running():
+                raise RuntimeError("the fake watcher ended:\n" + self.watcher.log_tail())
+            return "ready" in self.watcher.log_tail()
+        harness.wait_until(ready, harness.START_TIMEOUT, "the fake watcher to own its name")
+        self.bus = dbus.bus.BusConnection(self.bus_address)
+
+    def get(self, service, path, interface, name):
+        proxy = self.bus.get_object(service, path, introspect=False)
+        return proxy.Get(interface, name, dbus_interface=PROPERTIES, timeout=CALL_TIMEOUT)
+
+    def call(self, service, path, interface, method, *args):
+        proxy = self.bus.get_object(service, path, introspect=False)
+        return proxy.get_dbus_method(method, interface)(*args, timeout=CALL_TIMEOUT)
+
+    def registrations(self):
+        """Every registration the watcher has had, in order, repeats included."""
+        return [str(item) for item in self.get(WATCHER, WATCHER_PATH, WATCHER, "RegisteredStatusNotifierItems")]
+
+    def owner_pid(self, service):
+        """The process that owns a bus name; None once nobody does."""
+        try:
+            return int(self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                 "GetConnectionUnixProcessID", service))
+        except dbus.DBusException:
+            return None

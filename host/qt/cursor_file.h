@@ -1,6 +1,7 @@
 // Mouse pointers from the bytes of a .cur file. Qt's reader decodes the
 // pixels of a .cur but drops its hot spot, and ignores the AND mask of
-// 24-bit images; both are taken from the file here.
+// 24-bit images; both are taken from the file here, with the directory
+// reading and the mask that icons share (icon_directory.h).
 #pragma once
 
 #include <cstdint>

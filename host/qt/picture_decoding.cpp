@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "host/qt/icon_directory.h"
+
 namespace mv {
 
 namespace {
@@ -25,17 +27,29 @@ QPixmap DecodePicture(Bytes file) {
 
 QIcon DecodeIcon(Bytes file) {
     QIcon icon;
-    if (file.empty()) return icon;
+    for (const QImage& image : DecodeIconImages(file)) icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
+QList<QImage> DecodeIconImages(Bytes file) {
+    QList<QImage> images;
+    const std::size_t count = IconImageCount(file, IconFileType::Icon);
+    if (count == 0) return images;
     QByteArray bytes = View(file);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ico");
-    do {
-        const QImage image = reader.read();
-        if (image.isNull()) break;
-        icon.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
-    return icon;
+    // Qt's reader numbers the images as the directory lists them, so image i
+    // is the bitmap of entry i.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<IconDirectoryEntry> entry = ReadIconEntry(file, IconFileType::Icon, i);
+        if (!entry || !reader.jumpToImage(static_cast<int>(i))) continue;
+        QImage image = reader.read();
+        if (image.isNull()) continue;
+        ApplyAndMask(image, entry->image);
+        images.append(image);
+    }
+    return images;
 }
 
 std::optional<QColor> DecodeColour(std::uint32_t bbggrr) {

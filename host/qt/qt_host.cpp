@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenu>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -24,6 +25,7 @@
 #include "host/qt/url_opener.h"
 #include "host/qt/web_engine_setup.h"
 #include "host/qt/window_builder.h"
+#include "host/qt/window_placement.h"
 #include "host/qt/x11_window_system.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -473,7 +475,11 @@ bool QtHost::PopupMenu(ControlRef window, ControlIdentity menuItem) {
     QMenu* menu = built ? built->menus.menuBelow(menuItem) : nullptr;
     if (menu == nullptr) return false;
     // popup, not exec: the event loop and any pause in progress go on as usual.
-    menu->popup(QCursor::pos());
+    // Beside the pointer, never under it: see PlaceBesidePointer.
+    menu->ensurePolished();
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    menu->popup(PlaceBesidePointer(pointer, menu->sizeHint(), screen ? screen->availableGeometry() : QRect()));
     return true;
 }
 

@@ -100,11 +100,19 @@ class StartupTest(unittest.TestCase):
                 for index, argb in enumerate(shown[size]):
                     x, y = index % size[0], index // size[0]
                     *colour, alpha = image.getpixel((x, y))
-                    if alpha != 255:
-                        continue  # the corners, cut by the mask or by alpha
+                    # The corners are cut: by the AND mask at 24 bits, by
+                    # alpha at 32 bits. A pixel without alpha has no colour.
+                    if argb >> 24 != alpha:
+                        differing.append((x, y, hex(argb), (*colour, alpha)))
+                        continue
+                    if alpha == 0:
+                        continue
+                    # Qt keeps pixels premultiplied; undoing it at low alpha
+                    # costs up to 255 / (2 * alpha) per channel.
+                    tolerance = ICON_TOLERANCE + 255 // (2 * alpha)
                     got = [(argb >> shift) & 0xFF for shift in (16, 8, 0)]
-                    if argb >> 24 != 255 or any(abs(g - e) > ICON_TOLERANCE for g, e in zip(got, colour)):
-                        differing.append((x, y, hex(argb), tuple(colour)))
+                    if any(abs(g - e) > tolerance for g, e in zip(got, colour)):
+                        differing.append((x, y, hex(argb), (*colour, alpha)))
                 self.assertEqual(differing, [],
                                  f"{len(differing)} pixels differ from AppIcon's, first {differing[:5]}")
 

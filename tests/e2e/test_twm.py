@@ -1,7 +1,8 @@
 """The client under twm, a window manager that announces itself neither
 through WM_S0 nor through _NET_SUPPORTING_WM_CHECK: minimising leaves the
 iconifying to twm (MainWindow stays in twm's frame with WM_STATE
-IconicState, as twm iconifies), and "打开主窗口" brings it back."""
+IconicState, as twm iconifies), "打开主窗口" brings it back, and
+"最小化托盘" iconifies it again."""
 
 import unittest
 
@@ -44,11 +45,31 @@ class TwmTest(unittest.TestCase):
         harness.wait_until(lambda: not window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to unmap the frame")
         self.assertEqual(self.session.wm_state(main), checks.WM_STATE_ICONIC)
         self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+        # A menu opened and left with Escape meanwhile changes nothing.
+        self.desk.open_menu()
+        self.desk.close_menu()
 
         self.desk.choose("打开主窗口")
         self.desk.wait_for_state("shown")
         harness.wait_until(lambda: window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to map the frame again")
         self.assertEqual(self.session.wm_state(main), checks.WM_STATE_NORMAL)
+        self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+
+        # The window is back and has the focus. The menu opens beside the
+        # pointer, not under it: one mapped under the pointer takes the pointer
+        # out of the tray's window, and twm, which gives up the focus whenever
+        # the pointer leaves one of its windows, would take the focus from the
+        # client and so close the menu at once.
+        pointer = self.desk.icon_centre()
+        x, y, width, height = self.session.geometry(self.desk.open_menu())
+        self.assertFalse(x <= pointer[0] < x + width and y <= pointer[1] < y + height,
+                         f"the menu {(x, y, width, height)} covers the pointer at {pointer}")
+        self.desk.close_menu()
+        # "最小化托盘" iconifies it as the button did.
+        self.desk.choose("最小化托盘")
+        self.desk.wait_for_state("minimised")
+        harness.wait_until(lambda: not window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to unmap the frame")
+        self.assertEqual(self.session.wm_state(main), checks.WM_STATE_ICONIC)
         self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
 
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "assets/assets.h"
@@ -72,6 +75,22 @@ TEST_F(MenusAndTray, PopupShowsTheItemsBelowWithoutWaiting) {
     root->hide();
     EXPECT_FALSE(host().PopupMenu(kPanel, kFirst));       // a leaf has nothing below it
     EXPECT_FALSE(host().PopupMenu(kDialog, kRoot));       // not open
+}
+
+TEST_F(MenusAndTray, PopupOpensBesideThePointerNeverUnderIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint pointers[] = {screen.topLeft() + QPoint(10, 10), screen.topRight() + QPoint(-10, 10),
+                               screen.bottomRight() - QPoint(10, 10), screen.center()};
+    for (const QPoint pointer : pointers) {
+        QCursor::setPos(pointer);
+        ASSERT_EQ(QCursor::pos(), pointer);
+        ASSERT_TRUE(host().PopupMenu(kPanel, kRoot));
+        const QRect shown = root->geometry();
+        EXPECT_FALSE(shown.contains(pointer)) << shown.x() << "," << shown.y() << " at " << pointer.x() << ","
+                                               << pointer.y();
+        EXPECT_TRUE(screen.contains(shown));
+        root->hide();
+    }
 }
 
 TEST_F(MenusAndTray, MenusGoWithTheirWindow) {

@@ -120,6 +120,32 @@ TEST(PlaceInside, ClampsEachAxisIntoTheAvailableArea) {
     EXPECT_EQ(PlaceInside({10, 0}, {100, 100}, QRect(0, 30, 1280, 994)), QPoint(10, 30));
 }
 
+struct BesidePointerCase {
+    const char* what;
+    QPoint pointer;
+    QSize size;
+    QPoint expected;
+};
+
+TEST(PlaceBesidePointer, OpensRightAndBelowFlipsAtTheEdgesAndNeverCoversThePointer) {
+    const QRect area(0, 30, 1280, 994);   // a panel above
+    const QSize menu(139, 251);
+    const BesidePointerCase cases[] = {
+        {"room right and below", {100, 100}, menu, {101, 101}},
+        {"tray at the top right: to the left", {1268, 41}, menu, {1129, 42}},
+        {"tray at the bottom right: to the left and above", {1268, 1015}, menu, {1129, 764}},
+        {"tray at the bottom left: above", {5, 1015}, menu, {6, 764}},
+        {"exactly fits right of the pointer", {1140, 100}, menu, {1141, 101}},
+        {"exactly fits left of the pointer", {1200, 100}, {1200, 100}, {0, 101}},
+        {"too wide for either side: clamped, still below", {640, 100}, {1300, 100}, {0, 101}},
+    };
+    for (const BesidePointerCase& c : cases) {
+        const QPoint place = PlaceBesidePointer(c.pointer, c.size, area);
+        EXPECT_EQ(place, c.expected) << c.what;
+        EXPECT_FALSE(QRect(place, c.size).contains(c.pointer)) << c.what;
+    }
+}
+
 struct FlagsCase {
     const char* user;
     const char* expected;

@@ -441,11 +441,32 @@ class PanelDesk(checks.Desk):
         """Returns once the client has handled every call the panel made
         before: a panel that asks the item for its menu (ContextMenu) gets the
         client's own pop-up menu, which maps after everything the earlier
-        calls asked of the X server."""
-        menu = self.context_menu()
-        self.session.xdotool("key", "Escape")
-        harness.wait_until(lambda: menu.id not in {w.id for w in self.client_menus()}, checks.ACTION_TIMEOUT,
+        calls asked of the X server. The map is taken from the map event: under
+        xfwm4 a menu that opens just as the focus leaves a window the client
+        has hidden may close again before anyone looks."""
+        watcher = checks.MapWatcher(self.session)
+        try:
+            self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0))
+            popped = harness.wait_until(
+                lambda: [window for window, override in watcher.collect_with_override()
+                         if override and self._made_by_client(window)],
+                checks.ACTION_TIMEOUT, "the client's menu to pop up")
+        finally:
+            watcher.close()
+        self.move_to(*checks.POINTER_REST)
+        if set(popped) & {w.id for w in self.client_menus()}:
+            self.session.xdotool("key", "Escape")
+        harness.wait_until(lambda: not set(popped) & {w.id for w in self.client_menus()}, checks.ACTION_TIMEOUT,
                            "the client's menu to close")
+
+    def _made_by_client(self, window_id):
+        """Whether the client's connection made the window, which may be gone
+        already: its id carries that connection's resource-id base. Tips that
+        are still there do not count (a window that is gone reads as none)."""
+        mask = self.session.x.display.info.resource_id_mask
+        if window_id & ~mask != self.main.id & ~mask:
+            return False
+        return not self.is_tip(self.session.x.create_resource_object("window", window_id))
 
     def context_menu(self):
         """Calls ContextMenu as a panel would; returns the client's menu it pops up."""

@@ -23,8 +23,9 @@ PACKAGES=(
   # of the tests' own stand-in panel on the bus
   dbus-daemon dbus-bin dbus-x11 xfce4-panel python3-dbus python3-gi
   # Other desktops of the end-to-end tests: a Wayland session (weston, with
-  # Xwayland, and Qt's Wayland plugin for the client), an older window manager
-  qt6-wayland weston xwayland twm
+  # Xwayland, and Qt's Wayland plugin for the client), an older window manager,
+  # and Xfce's own (with its compositor; it reads its settings through xfconf)
+  qt6-wayland weston xwayland twm xfwm4 xfconf
   # Driving and inspecting the X server from the tests
   xdotool x11-utils x11-apps python3 python3-xlib python3-pil imagemagick
   procps strace

@@ -47,6 +47,15 @@ void LeaveControlUnderPointer(QWidget* window) {
     QCoreApplication::sendEvent(under, &leave);
 }
 
+// Shows a window the client shows. One that is hidden comes up normal, never
+// iconified, whatever Qt left behind from an earlier minimising (as it does
+// without a window manager, where hiding ends the host's own iconifying). A
+// window the manager keeps minimised is visible already and stays so.
+void ShowWindow(QWidget* window) {
+    if (!window->isVisible()) x11::MapNormallyNextTime(window);
+    window->show();
+}
+
 // A window's browser panes start once the window has been drawn; if it never
 // is (iconified before its first paint), they start after this long anyway.
 constexpr int kBrowserStartFallbackMs = 1000;
@@ -214,7 +223,7 @@ void QtHost::bringBack(BuiltWindow& built) {
         x11::Deiconify(widget);
     }
     if (widget->isMinimized()) widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
-    widget->show();
+    ShowWindow(widget);
     widget->raise();
     // The windows it owns go back above it, the owners' before their own and
     // each in the order they opened. Without a window manager nothing else
@@ -412,7 +421,7 @@ void QtHost::SetVisible(ControlRef window, bool visible) {
     TopLevelWindow* widget = built->widget;
     if (visible) {
         // An iconified window is visible already; showing it does not restore it.
-        if (!built->iconified) widget->show();
+        if (!built->iconified) ShowWindow(widget);
         return;
     }
     if (built->iconified) {

@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,9 +17,15 @@ namespace mv::x11 {
 
 namespace {
 
-// ICCCM WM_STATE values.
+// ICCCM WM_STATE values, also the initial states of WM_HINTS.
 constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
+
+// ICCCM WM_HINTS: nine 32-bit fields; the initial state is the third, and
+// counts only where the flags (the first) carry StateHint.
+constexpr std::uint32_t kWmHintsFields = 9;
+constexpr std::uint32_t kStateHint = 1U << 1;
+constexpr std::size_t kInitialStateField = 2;
 
 xcb_connection_t* Connection() {
     auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -121,6 +129,24 @@ void ClearState(QWidget* window) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr || window == nullptr) return;
     xcb_delete_property(connection, static_cast<xcb_window_t>(window->winId()), Atom(connection, "WM_STATE"));
+    xcb_flush(connection);
+}
+
+void MapNormallyNextTime(QWidget* window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || window == nullptr) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto cookie = xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kWmHintsFields);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
+    if (!reply || reply->format != 32) return;  // no hints: the window maps normally
+    const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    if (count <= kInitialStateField) return;
+    std::uint32_t hints[kWmHintsFields] = {};
+    std::memcpy(hints, xcb_get_property_value(reply.get()), std::min<std::size_t>(count, kWmHintsFields) * 4);
+    if ((hints[0] & kStateHint) == 0 || hints[kInitialStateField] == kNormalState) return;
+    hints[kInitialStateField] = kNormalState;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                        static_cast<std::uint32_t>(std::min<std::size_t>(count, kWmHintsFields)), hints);
     xcb_flush(connection);
 }
 

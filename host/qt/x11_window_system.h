@@ -1,7 +1,8 @@
 // The few things the host asks of the X server directly, where Qt offers no
-// way: iconifying a window when no window manager runs, flushing requests
-// before the process ends, and hearing a desktop close request that Qt would
-// hold back. On any other platform plugin these do nothing.
+// way: iconifying a window when no window manager runs, mapping a window
+// normally that Qt would map iconified, flushing requests before the process
+// ends, and hearing a desktop close request that Qt would hold back. On any
+// other platform plugin these do nothing.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -28,6 +29,13 @@ bool WindowManagerRunning(QWidget* window);
 void Iconify(QWidget* window);
 void Deiconify(QWidget* window);
 void ClearState(QWidget* window);
+
+// Makes the next map of a withdrawn (hidden) window a normal one. Qt marks a
+// window's next map as iconic in WM_HINTS when it asks the manager to
+// minimise it, and leaves that mark when the manager restores the window or
+// when the window is hidden while minimised: mapped again, it would come up
+// iconified though nothing asked for it.
+void MapNormallyNextTime(QWidget* window);
 
 // Sends every request still buffered to the X server.
 void Flush();

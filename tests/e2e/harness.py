@@ -621,6 +621,9 @@ class Session:
         return result.stdout
 
     def move_pointer(self, x, y):
+        # The pointer stays on the screen, as the X server keeps it: a place
+        # off a smaller screen is its nearest edge.
+        x, y = min(max(x, 0), self.screen_size[0] - 1), min(max(y, 0), self.screen_size[1] - 1)
         # xdotool's --sync waits for the pointer to move, for ever if it is
         # there already.
         pointer = self.root.query_pointer()

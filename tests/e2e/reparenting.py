@@ -6,7 +6,8 @@ from Xlib import error as xerror
 
 class FramedWindows:
     """Mixin for a harness.Session: top_level_windows() also finds the
-    windows inside the window manager's frames."""
+    windows inside the window manager's frames, and frame_of() tells the
+    frame a window sits in."""
 
     def top_level_windows(self):
         found = []
@@ -17,3 +18,9 @@ class FramedWindows:
             except xerror.BadWindow:
                 continue   # gone meanwhile
         return found
+
+    def frame_of(self, window):
+        """The frame the manager keeps the window in, or None while it is the
+        root's own child (not managed, or withdrawn)."""
+        parent = self.parent(window)
+        return None if parent.id == self.root.id else parent

@@ -43,9 +43,3 @@ class TwmSession(reparenting.FramedWindows, harness.Session):
                 raise RuntimeError("twm ended:\n" + self.twm.log_tail())
             return self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask
         harness.wait_until(managing, harness.START_TIMEOUT, "twm to manage the screen")
-
-    def frame_of(self, window):
-        """The window twm keeps the window in, or None once it is the root's
-        own child again (withdrawn)."""
-        parent = self.parent(window)
-        return None if parent.id == self.root.id else parent

@@ -451,7 +451,7 @@ def click_in(session, window, place):
 def park_pointer(session):
     """Moves the pointer to the bottom right corner of the screen, clear of
     the client's windows, so no button shows its second-state picture."""
-    width, height = harness.SCREEN_SIZE
+    width, height = session.screen_size
     spot = (width - 2, height - 2)
     # Not --sync: xdotool would wait for ever if the pointer is there already.
     session.xdotool("mousemove", *spot)

@@ -13,15 +13,20 @@ from the panel's pixels, clicks it, opens the panel's own menu of the item
 and chooses entries from the keyboard. CallRecorder records the calls the
 panel makes to the client over the bus (a bus monitor), which tells when the
 panel has acted and which menu item it asked for.
+
+XfwmSession is the whole Xfce desktop as its users have it: the same panel,
+with xfwm4 managing the windows (it reparents each into a frame of its own)
+and compositing the screen in xcompmgr's place.
 """
 
 import os
 import re
 
 import dbus
-from Xlib import X, error as xerror
+from Xlib import X, error as xerror, protocol
 
 import harness
+import reparenting
 import tray_checks as checks
 
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -56,11 +61,33 @@ PANEL_CHANNEL = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# xfwm4's settings, read from the same xfconf folder. Its compositor on, as
+# Xfce has it out of the box; no waiting for a vertical blank, which a virtual
+# framebuffer has none of (and its GL probe would only complain about the
+# software renderer). Focus follows clicks and goes to new windows, a click
+# raises, and nothing is held back as focus stealing. One workspace, so every
+# window is on the one shown. Placement is no setting's: a window that names
+# its place as the user's (USPosition, as the client's windows do) keeps it.
+XFWM_CHANNEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="use_compositing" type="bool" value="true"/>
+    <property name="vblank_mode" type="string" value="off"/>
+    <property name="click_to_focus" type="bool" value="true"/>
+    <property name="focus_new" type="bool" value="true"/>
+    <property name="prevent_focus_stealing" type="bool" value="false"/>
+    <property name="raise_on_click" type="bool" value="true"/>
+    <property name="workspace_count" type="int" value="1"/>
+  </property>
+</channel>
+"""
+
+
 class XfceSession(harness.Session):
     """A harness session with xfce4-panel in place of trayer."""
 
-    def __init__(self, client_path=None):
-        super().__init__(client_path)
+    def __init__(self, client_path=None, **options):
+        super().__init__(client_path, **options)
         self.bus = None
         self.panel = None
 
@@ -70,17 +97,26 @@ class XfceSession(harness.Session):
             self.bus = None
         return super().__exit__(exc_type, exc, tb)
 
-    def _start_tray_host(self):
+    def write_channel(self, name, text):
+        """Writes an xfconf channel into the session's own configuration, where
+        xfconfd (started by the bus when a program first asks) reads it."""
         channels = os.path.join(self.home, ".config", "xfce4", "xfconf", "xfce-perchannel-xml")
-        os.makedirs(channels)
-        with open(os.path.join(channels, "xfce4-panel.xml"), "w", encoding="utf-8") as f:
-            f.write(PANEL_CHANNEL)
+        os.makedirs(channels, exist_ok=True)
+        with open(os.path.join(channels, f"{name}.xml"), "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def xfce_env(self):
         env = self.base_env()
         # GTK's accessibility bridge would start an accessibility bus of its
         # own through the session bus; nothing here needs one.
         env["NO_AT_BRIDGE"] = "1"
-        # No window manager runs on these desktops; the panel need not wait for one.
-        self.start_service("xfce4-panel", ["xfce4-panel", "--disable-wm-check"], env=env)
+        return env
+
+    def _start_tray_host(self):
+        self.write_channel("xfce4-panel", PANEL_CHANNEL)
+        # The panel need not wait for a window manager: on the bare desktop
+        # none runs, and under xfwm4 it is up before the panel starts.
+        self.start_service("xfce4-panel", ["xfce4-panel", "--disable-wm-check"], env=self.xfce_env())
         self.bus = dbus.bus.BusConnection(self.bus_address)
         harness.wait_until(self.host_registered, harness.START_TIMEOUT,
                            "xfce4-panel's watcher to have a host")
@@ -154,6 +190,90 @@ class XfceSession(harness.Session):
         left, top, _, _ = self.geometry(self.panel)
         xs, ys = [x for x, _ in drawn], [y for _, y in drawn]
         return left + min(xs), top + min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+
+
+class XfwmSession(reparenting.FramedWindows, XfceSession):
+    """The Xfce desktop with its window manager: xfwm4 manages the windows and
+    composites the screen in xcompmgr's place, and is up before the panel, as
+    an Xfce session starts them."""
+
+    def _start_tray_host(self):
+        self.write_channel("xfwm4", XFWM_CHANNEL)
+        self.xfwm = self.start_service("xfwm4", ["xfwm4"], env=self.xfce_env())
+
+        def managing():
+            if not self.xfwm.running():
+                raise RuntimeError("xfwm4 ended:\n" + self.xfwm.log_tail())
+            return self.selection_owner("WM_S0") is not None and self.manager_name() == "Xfwm4"
+        harness.wait_until(managing, harness.START_TIMEOUT, "xfwm4 to manage the screen")
+        super()._start_tray_host()
+
+    def _start_compositor(self):
+        harness.wait_until(lambda: self.selection_owner("_NET_WM_CM_S0"), harness.START_TIMEOUT,
+                           "xfwm4's compositor to take over")
+
+    # -- what the manager shows ------------------------------------------------
+
+    def manager_name(self):
+        """The name of the window the manager announces itself by (EWMH), or None."""
+        check = self.get_cardinals(self.root, "_NET_SUPPORTING_WM_CHECK")
+        if not check:
+            return None
+        return self.window_caption(self.x.create_resource_object("window", check[0]))
+
+    def net_wm_state(self, window):
+        """The names in the window's _NET_WM_STATE."""
+        return {self.x.get_atom_name(atom) for atom in self.get_property(window, "_NET_WM_STATE") or []}
+
+    def workarea(self):
+        """(x, y, width, height) of the first workspace's work area: the screen
+        less the panel's strut."""
+        return tuple(self.get_cardinals(self.root, "_NET_WORKAREA")[:4])
+
+    def active_window(self):
+        value = self.get_cardinals(self.root, "_NET_ACTIVE_WINDOW")
+        return value[0] if value else None
+
+    def stacked_above(self, upper, lower):
+        """Whether the frame of `upper` lies above the frame of `lower` in the
+        X server's stacking order."""
+        order = [window.id for window in self.root.query_tree().children]
+        return order.index(self.frame_of(upper).id) > order.index(self.frame_of(lower).id)
+
+    # -- asking the manager, as pagers and task lists do -----------------------
+
+    def _send_to_manager(self, window, message, data):
+        event = protocol.event.ClientMessage(window=window, client_type=self.atom(message),
+                                             data=(32, data + [0] * (5 - len(data))))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.x.flush()
+
+    def ask_manager_to_close(self, window):
+        """_NET_CLOSE_WINDOW, as a task list sends it: the manager passes it on
+        to the window as WM_DELETE_WINDOW."""
+        self._send_to_manager(window, "_NET_CLOSE_WINDOW", [X.CurrentTime, _SOURCE_PAGER])
+
+    def ask_manager_to_activate(self, window):
+        """_NET_ACTIVE_WINDOW, as a task list sends it when its button of a
+        minimised window is clicked: the manager restores the window."""
+        self._send_to_manager(window, "_NET_ACTIVE_WINDOW", [_SOURCE_PAGER, X.CurrentTime])
+
+    def manager_barrier(self):
+        """Returns once xfwm4 has handled every request that reached the X
+        server before: it answers _NET_REQUEST_FRAME_EXTENTS for a window of
+        ours in its turn, by setting that window's _NET_FRAME_EXTENTS."""
+        probe = self.root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent)
+        try:
+            self._send_to_manager(probe, "_NET_REQUEST_FRAME_EXTENTS", [])
+            harness.wait_until(lambda: self.get_property(probe, "_NET_FRAME_EXTENTS") is not None,
+                               checks.ACTION_TIMEOUT, "xfwm4 to answer")
+        finally:
+            probe.destroy()
+            self.x.flush()
+
+
+# EWMH source indication of a request from a pager or task list: the user's own.
+_SOURCE_PAGER = 2
 
 
 def _differs(pixel, background, tolerance=24):
@@ -321,11 +441,32 @@ class PanelDesk(checks.Desk):
         """Returns once the client has handled every call the panel made
         before: a panel that asks the item for its menu (ContextMenu) gets the
         client's own pop-up menu, which maps after everything the earlier
-        calls asked of the X server."""
-        menu = self.context_menu()
-        self.session.xdotool("key", "Escape")
-        harness.wait_until(lambda: menu.id not in {w.id for w in self.client_menus()}, checks.ACTION_TIMEOUT,
+        calls asked of the X server. The map is taken from the map event: under
+        xfwm4 a menu that opens just as the focus leaves a window the client
+        has hidden may close again before anyone looks."""
+        watcher = checks.MapWatcher(self.session)
+        try:
+            self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0))
+            popped = harness.wait_until(
+                lambda: [window for window, override in watcher.collect_with_override()
+                         if override and self._made_by_client(window)],
+                checks.ACTION_TIMEOUT, "the client's menu to pop up")
+        finally:
+            watcher.close()
+        self.move_to(*checks.POINTER_REST)
+        if set(popped) & {w.id for w in self.client_menus()}:
+            self.session.xdotool("key", "Escape")
+        harness.wait_until(lambda: not set(popped) & {w.id for w in self.client_menus()}, checks.ACTION_TIMEOUT,
                            "the client's menu to close")
+
+    def _made_by_client(self, window_id):
+        """Whether the client's connection made the window, which may be gone
+        already: its id carries that connection's resource-id base. Tips that
+        are still there do not count (a window that is gone reads as none)."""
+        mask = self.session.x.display.info.resource_id_mask
+        if window_id & ~mask != self.main.id & ~mask:
+            return False
+        return not self.is_tip(self.session.x.create_resource_object("window", window_id))
 
     def context_menu(self):
         """Calls ContextMenu as a panel would; returns the client's menu it pops up."""

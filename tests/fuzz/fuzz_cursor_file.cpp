@@ -2,24 +2,21 @@
 // the file to Qt's ICO reader and then lays the file's own AND mask over the
 // decoded pixels, so it runs under an offscreen QGuiApplication made once.
 #include <QCursor>
-#include <QGuiApplication>
 #include <QPixmap>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include "host/qt/cursor_file.h"
+#include "tests/fuzz/offscreen_fuzzing.h"
 
 namespace {
 
+using mv::fuzz::Require;
+
 constexpr std::size_t kDirectorySize = 6;
 constexpr std::size_t kEntrySize = 16;
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -60,16 +57,7 @@ void CheckCursor(const std::optional<mv::CursorHotSpot>& hotSpot, const QCursor&
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
-    // Never a real display, whatever the environment says: the fuzzer makes
-    // pixmaps, not windows.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt gets an argument list of its own: it would strip the options it
-    // knows from libFuzzer's before libFuzzer has parsed them. Both live as
-    // long as the process, and reachable, so neither counts as a leak.
-    static int qtArgc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication* app = new QGuiApplication(qtArgc, qtArgv);
-    (void)app;
+    mv::fuzz::StartOffscreenApplication((*argv)[0]);
     return 0;
 }
 

@@ -2,42 +2,25 @@
 // Qt's ICO reader decodes gets the file's own AND mask or alpha laid over it,
 // read from the bytes by icon_directory.cpp, so it runs under an offscreen
 // QGuiApplication made once.
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "host/qt/icon_directory.h"
 #include "host/qt/picture_decoding.h"
-
-namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+#include "tests/fuzz/offscreen_fuzzing.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
-    // Never a real display, whatever the environment says: the fuzzer makes
-    // images and pixmaps, not windows.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt gets an argument list of its own: it would strip the options it
-    // knows from libFuzzer's before libFuzzer has parsed them. Both live as
-    // long as the process, and reachable, so neither counts as a leak.
-    static int qtArgc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication* app = new QGuiApplication(qtArgc, qtArgv);
-    (void)app;
+    mv::fuzz::StartOffscreenApplication((*argv)[0]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // libFuzzer hands over a heap copy of exactly `size` bytes, so
     // AddressSanitizer catches any read past the end.
+    using mv::fuzz::Require;
     const mv::Bytes ico(data, size);
     const std::size_t count = mv::IconImageCount(ico, mv::IconFileType::Icon);
     const QList<QImage> images = mv::DecodeIconImages(ico);

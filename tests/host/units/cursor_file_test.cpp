@@ -11,23 +11,15 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "tests/host/units/byte_writer.h"
 
 namespace mv {
 namespace {
 
-using ByteVector = std::vector<std::uint8_t>;
-
-void PutU16(ByteVector& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(ByteVector& out, std::uint32_t v) {
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
-
-Bytes View(const ByteVector& v) { return Bytes(v.data(), v.size()); }
+using test::ByteVector;
+using test::PutU16;
+using test::PutU32;
+using test::View;
 
 constexpr int kSide = 32;
 // The fixture's opaque shape: the 12 x 20 block at the top left.

@@ -13,26 +13,18 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "tests/host/units/byte_writer.h"
 
 namespace mv {
 namespace {
 
-using ByteVector = std::vector<std::uint8_t>;
-
-Bytes View(const ByteVector& v) { return Bytes(v.data(), v.size()); }
+using test::ByteVector;
+using test::PutU16;
+using test::PutU32;
+using test::View;
 
 std::uint32_t U16(Bytes b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
 std::uint32_t U32(Bytes b, std::size_t at) { return U16(b, at) | (U16(b, at + 2) << 16); }
-
-void PutU16(ByteVector& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(ByteVector& out, std::uint32_t v) {
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
 
 QImage Unpremultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 

@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "tests/host/units/byte_writer.h"
 
 namespace mv {
 namespace {
 
-using ByteVector = std::vector<std::uint8_t>;
-
-void PutU16(ByteVector& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutU32(ByteVector& out, std::uint32_t v) {
-    PutU16(out, v & 0xFFFFu);
-    PutU16(out, v >> 16);
-}
+using test::ByteVector;
+using test::PutU16;
+using test::PutU32;
+using test::View;
 
 void PutTag(ByteVector& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
@@ -77,8 +71,6 @@ ByteVector Riff(const std::vector<ByteVector>& chunks, const char* form = "WAVE"
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
-
-Bytes View(const ByteVector& v) { return Bytes(v.data(), v.size()); }
 
 ByteVector Copy(Bytes b) { return ByteVector(b.begin(), b.end()); }
 

@@ -28,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 from Xlib import X, error as xerror, protocol
 from Xlib import display as xdisplay
@@ -192,6 +193,12 @@ class Client:
     def signal(self, sig):
         os.kill(self.pid, sig)
 
+    def stop(self):
+        """Ends the client if it still runs (SIGTERM to its group, SIGKILL
+        after a grace)."""
+        if self.running():
+            self.service.stop(grace=10)
+
     def wait_exit(self, timeout=EXIT_TIMEOUT):
         """Waits for the client to end and returns its exit code (negative for a signal)."""
         try:
@@ -311,8 +318,7 @@ class Session:
         if exc_type is not None:
             self.dump_logs()
         for client in self.clients:
-            if client.running():
-                client.service.stop(grace=10)
+            client.stop()
         if self.x is not None:
             with contextlib.suppress(Exception):
                 self.x.close()
@@ -382,18 +388,7 @@ class Session:
                          "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
-            number = b""
-            deadline = time.monotonic() + START_TIMEOUT
-            while not number.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or not xvfb.running():
-                    raise RuntimeError("Xvfb did not report its display:\n" + xvfb.log_tail())
-                ready, _, _ = select.select([read_end], [], [], remaining)
-                if ready:
-                    chunk = os.read(read_end, 64)
-                    if not chunk:
-                        raise RuntimeError("Xvfb closed its display pipe:\n" + xvfb.log_tail())
-                    number += chunk
+            number = _read_announced_line(xvfb, read_end, "its display")
         finally:
             os.close(read_end)
             if write_end is not None:
@@ -415,18 +410,7 @@ class Session:
                                 f"--print-address={write_end}"], pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
-            address = b""
-            deadline = time.monotonic() + START_TIMEOUT
-            while not address.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or not bus.running():
-                    raise RuntimeError("dbus-daemon did not report its address:\n" + bus.log_tail())
-                ready, _, _ = select.select([read_end], [], [], remaining)
-                if ready:
-                    chunk = os.read(read_end, 256)
-                    if not chunk:
-                        raise RuntimeError("dbus-daemon closed its address pipe:\n" + bus.log_tail())
-                    address += chunk
+            address = _read_announced_line(bus, read_end, "its address")
         finally:
             os.close(read_end)
             if write_end is not None:
@@ -639,6 +623,59 @@ class Session:
         result = subprocess.run(["timeout", "-k", "2", str(timeout), *map(str, argv)],
                                 env=self.base_env(), capture_output=True, text=True, check=True)
         return result.stdout
+
+
+class DesktopTest(unittest.TestCase):
+    """Tests that share one desktop, started once for the class. A subclass
+    names the desktop (desktop(), a Session by default) and may start more on
+    it in prepare_desktop(); if that fails, the desktop is stopped before the
+    failure goes on."""
+
+    @classmethod
+    def desktop(cls):
+        return Session()
+
+    @classmethod
+    def prepare_desktop(cls):
+        pass
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = cls.desktop().__enter__()
+        try:
+            cls.prepare_desktop()
+        except BaseException:
+            cls.session.__exit__(*sys.exc_info())
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.__exit__(None, None, None)
+
+    def start_client(self, env=None):
+        """A client of this test's own, ended when the test ends."""
+        client = self.session.start_client(env=env)
+        self.addCleanup(client.stop)
+        return client
+
+
+def _read_announced_line(service, read_end, what):
+    """The first line a starting service writes to the pipe it was handed
+    (Xvfb's display number, dbus-daemon's address)."""
+    line = b""
+    deadline = time.monotonic() + START_TIMEOUT
+    while not line.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0 or not service.running():
+            raise RuntimeError(f"{service.name} did not report {what}:\n" + service.log_tail())
+        ready, _, _ = select.select([read_end], [], [], remaining)
+        if ready:
+            chunk = os.read(read_end, 256)
+            if not chunk:
+                raise RuntimeError(f"{service.name} closed its pipe before reporting {what}:\n"
+                                   + service.log_tail())
+            line += chunk
+    return line
 
 
 def _stop_cleanly_on_termination():

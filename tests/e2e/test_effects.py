@@ -18,24 +18,7 @@ EXIT_LATEST = 20
 FINAL_MAIN_OPACITY = wc.opacity_property_value(wc.MAIN_FADE[-1])
 
 
-class EffectsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
-    def start_client(self):
-        client = self.session.start_client()
-        self.addCleanup(self.stop_if_running, client)
-        return client
-
-    @staticmethod
-    def stop_if_running(client):
-        if client.running():
-            client.service.stop(grace=10)
+class EffectsTest(harness.DesktopTest):
 
     def started_main_window(self, client):
         """MainWindow once its fade has ended and its outline is set."""

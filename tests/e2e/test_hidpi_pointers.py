@@ -23,20 +23,15 @@ class HiDpiSession(harness.Session):
     screen_size = (2560, 1600)
 
 
-class HiDpiPointersTest(unittest.TestCase):
+class HiDpiPointersTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = HiDpiSession().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def desktop(cls):
+        return HiDpiSession()
 
     def test_pointers_are_drawn_at_twice_the_size_with_the_hot_spot_on_the_tip(self):
         env = self.session.client_env()
         env["QT_SCALE_FACTOR"] = str(SCALE)
-        client = self.session.start_client(env=env)
-        self.addCleanup(lambda: client.service.stop(grace=10))
+        client = self.start_client(env=env)
         width, height = checks.MAIN_SIZE
         main = client.wait_for_window(size=(width * SCALE, height * SCALE))
         left, top, _, _ = self.session.geometry(main)

@@ -20,17 +20,13 @@ class OwnedWindowsTest(unittest.TestCase):
         self.session = harness.Session(screen_size=SMALL_SCREEN).__enter__()
         self.addCleanup(self.session.__exit__, None, None, None)
 
-    def stop_if_running(self, client):
-        if client.running():
-            client.service.stop(grace=10)
-
     def stacking(self):
         """The top-level windows, bottom to top."""
         return [window.id for window in self.session.root.query_tree().children]
 
     def test_exit_confirmation_stays_above_the_main_window_brought_back(self):
         desk = checks.start_desk(self.session)
-        self.addCleanup(self.stop_if_running, desk.client)
+        self.addCleanup(desk.client.stop)
 
         desk.choose("退出系统")
         confirm = desk.wait_for_window(checks.EXIT_CONFIRM_WINDOW)

@@ -36,19 +36,10 @@ def serve_variant(session, hosts_dir):
     session.site_port = harness.wait_until(port, harness.START_TIMEOUT, "the stand-in site's port")
 
 
-class PageDialogTest(unittest.TestCase):
+class PageDialogTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            serve_variant(cls.session, VARIANT_HOSTS)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        serve_variant(cls.session, VARIANT_HOSTS)
 
     def start_with_dialog(self):
         """A client whose page's dialog is showing; returns (desk, dialog).
@@ -56,7 +47,7 @@ class PageDialogTest(unittest.TestCase):
         like everything else, so only the window's map is waited for."""
         client = self.session.start_client()
         desk = checks.Desk(self.session, client, client.wait_for_main_window())
-        self.addCleanup(lambda: desk.client.running() and desk.client.service.stop(grace=10))
+        self.addCleanup(desk.client.stop)
 
         def dialog():
             others = [w for w in faults.mapped_top_levels(desk) if w.id != desk.main.id]

@@ -95,7 +95,7 @@ class NoSessionBusTest(unittest.TestCase):
 
     def start(self):
         desk = faults.start_up(self.session)
-        self.addCleanup(lambda: desk.client.running() and desk.client.service.stop(grace=10))
+        self.addCleanup(desk.client.stop)
         # A bus without a status-notifier panel: the icon docks in the XEmbed tray.
         desk.wait_for_tray_icon()
         return desk
@@ -128,7 +128,7 @@ class NoSessionBusTest(unittest.TestCase):
         harness.wait_until(lambda: second.client.pid in display_bus.connection_pids(), checks.ACTION_TIMEOUT,
                            "the second client to be on the display's bus")
         self.assertEqual(display_bus.daemon_pid(), daemon)
-        second.client.service.stop(grace=10)
+        second.client.stop()
 
         # The bus goes with the display.
         self.session.x.close()

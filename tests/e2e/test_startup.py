@@ -35,23 +35,7 @@ def ico_images(path):
         return {size: ico.ico.getimage(size).convert("RGBA") for size in ico.info["sizes"]}
 
 
-class StartupTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
-
-    def start_client(self):
-        client = self.session.start_client()
-        self.addCleanup(self.stop_if_running, client)
-        return client
-
-    def stop_if_running(self, client):
-        if client.running():
-            client.service.stop(grace=10)
+class StartupTest(harness.DesktopTest):
 
     def assert_nothing_left(self, client):
         try:

@@ -15,12 +15,8 @@ LEFTOVER_TIMEOUT = 15
 class TrayExitTest(checks.SessionTest):
     def start(self, env=None):
         desk = checks.start_desk(self.session, env=env)
-        self.addCleanup(self.stop_if_running, desk.client)
+        self.addCleanup(desk.client.stop)
         return desk
-
-    def stop_if_running(self, client):
-        if client.running():
-            client.service.stop(grace=10)
 
     def window_exists(self, window):
         try:

@@ -37,19 +37,14 @@ IDS.update({label: id_ for entry in MENU if len(entry) == 3 for id_, label in en
 ICON_SIZES = [(16, 16), (32, 32), (48, 48)]
 
 
-class StatusNotifierTrayTest(unittest.TestCase):
+class StatusNotifierTrayTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = xfce.XfceSession().__enter__()
-        try:
-            cls.recorder = xfce.CallRecorder(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
+    def desktop(cls):
+        return xfce.XfceSession()
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        cls.recorder = xfce.CallRecorder(cls.session)
 
     def setUp(self):
         # Each test starts from start-up: the toggle state is the client's own.
@@ -57,8 +52,7 @@ class StatusNotifierTrayTest(unittest.TestCase):
         self.addCleanup(self.stop_client)
 
     def stop_client(self):
-        if self.desk.client.running():
-            self.desk.client.service.stop(grace=10)
+        self.desk.client.stop()
         harness.wait_until(lambda: not self.session.items_of(self.desk.client.pid), checks.ACTION_TIMEOUT,
                            "the watcher to drop the client's item")
 

@@ -14,11 +14,7 @@ class TrayToggleTest(checks.SessionTest):
     def setUp(self):
         # Each test starts from start-up: the toggle state is the client's own.
         self.desk = checks.start_desk(self.session)
-        self.addCleanup(self.stop_client)
-
-    def stop_client(self):
-        if self.desk.client.running():
-            self.desk.client.service.stop(grace=10)
+        self.addCleanup(self.desk.client.stop)
 
     def act(self, action):
         """A double click on the tray icon or a menu entry chosen from it."""

@@ -12,19 +12,14 @@ import window_checks
 import twm_desktop
 
 
-class TwmTest(unittest.TestCase):
+class TwmTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = twm_desktop.TwmSession().__enter__()
-        try:
-            cls.desk = checks.start_desk(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
+    def desktop(cls):
+        return twm_desktop.TwmSession()
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        cls.desk = checks.start_desk(cls.session)
 
     def test_twm_announces_itself_in_no_other_way(self):
         # What makes this desktop worth testing on: only SubstructureRedirect

@@ -29,14 +29,10 @@ FOOTER_SPOT = (429, 625)
 TIP_BACKGROUND = (0xFF, 0xFF, 0xDC)  # the toolkit's tool-tip base colour
 
 
-class WaylandOnlyTest(unittest.TestCase):
+class WaylandOnlyTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = weston_desktop.WestonOnlySession().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def desktop(cls):
+        return weston_desktop.WestonOnlySession()
 
     def setUp(self):
         # Nothing of an earlier client is left on the output to be taken for
@@ -48,8 +44,7 @@ class WaylandOnlyTest(unittest.TestCase):
         self.main = self.wait_for_main_window()
 
     def stop_client(self):
-        if self.client.running():
-            self.client.service.stop(grace=10)
+        self.client.stop()
         self.session.rest_pointer()
 
     def wait_for_main_window(self):

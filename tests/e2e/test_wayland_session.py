@@ -10,14 +10,10 @@ import harness
 import window_checks as checks
 import weston_desktop
 
-class WaylandSessionWithXwaylandTest(unittest.TestCase):
+class WaylandSessionWithXwaylandTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = weston_desktop.WestonXwaylandSession().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def desktop(cls):
+        return weston_desktop.WestonXwaylandSession()
 
     def test_runs_on_x11_with_its_outline_and_fade(self):
         env = self.session.client_env()

@@ -43,14 +43,10 @@ STARTUP_OVER = ".set_input_region("
 POPUP_REFUSED = ".popup_done()"
 
 
-class WaylandTrayTest(unittest.TestCase):
+class WaylandTrayTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = weston.WestonPanelSession().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def desktop(cls):
+        return weston.WestonPanelSession()
 
     def setUp(self):
         session = self.session
@@ -75,8 +71,7 @@ class WaylandTrayTest(unittest.TestCase):
                                           "the client's item to register")[0]
 
     def stop_client(self):
-        if self.client.running():
-            self.client.service.stop(grace=10)
+        self.client.stop()
         self.session.rest_pointer()
 
     # -- the panel's side ------------------------------------------------------------

@@ -67,24 +67,13 @@ def opacity_fraction(value):
     return 1.0 if value is None else value / 0xFFFFFFFF
 
 
-class WindowLookTest(unittest.TestCase):
+class WindowLookTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.client = cls.session.start_client()
-            cls.startup_frames = cls.watch_main_window_start()
-            folder = os.environ.get("MV_WINDOW_SHOTS") or os.path.join(cls.session.dir, "shots")
-            cls.shots = wc.capture_windows(cls.session, cls.client, folder)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.client.running():
-            cls.client.service.stop(grace=10)
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        cls.client = cls.session.start_client()
+        cls.startup_frames = cls.watch_main_window_start()
+        folder = os.environ.get("MV_WINDOW_SHOTS") or os.path.join(cls.session.dir, "shots")
+        cls.shots = wc.capture_windows(cls.session, cls.client, folder)
 
     @classmethod
     def watch_main_window_start(cls):

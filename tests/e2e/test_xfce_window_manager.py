@@ -62,19 +62,14 @@ class OtherProgramWindow:
         self.x.close()
 
 
-class XfceWindowManagerTest(unittest.TestCase):
+class XfceWindowManagerTest(harness.DesktopTest):
     @classmethod
-    def setUpClass(cls):
-        cls.session = xfce.XfwmSession(screen_size=SCREEN).__enter__()
-        try:
-            cls.recorder = xfce.CallRecorder(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
+    def desktop(cls):
+        return xfce.XfwmSession(screen_size=SCREEN)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        cls.recorder = xfce.CallRecorder(cls.session)
 
     def start(self):
         """A client of its own for each test: the toggle state is its own."""
@@ -83,8 +78,7 @@ class XfceWindowManagerTest(unittest.TestCase):
         return desk
 
     def stop_client(self, client):
-        if client.running():
-            client.service.stop(grace=10)
+        client.stop()
         harness.wait_until(lambda: not self.session.items_of(client.pid), checks.ACTION_TIMEOUT,
                            "the watcher to drop the client's item")
 

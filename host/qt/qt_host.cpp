@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "host/qt/hover_tips.h"
+#include "host/qt/menu_launcher.h"
 #include "host/qt/picture_decoding.h"
 #include "host/qt/platform_choice.h"
 #include "host/qt/round_rect_region.h"
@@ -74,6 +76,9 @@ QtHost::QtHost(int& argc, char** argv, DefinitionLookup lookup, EventDispatcher 
     QGuiApplication::setQuitOnLastWindowClosed(false);
     queue_ = std::make_unique<QObject>();
     tray_ = std::make_unique<TrayIcon>(static_cast<EventSink&>(*this));
+    // Only Qt's X platform reports a lost focus late (menu_launcher.h).
+    menuLauncher_ = std::make_unique<MenuLauncher>(
+        x11::Available(), [this](const QWindow* window) { return leftTheScreen(window); });
     signals_ = std::make_unique<TerminationSignals>();
     QObject::connect(signals_.get(), &TerminationSignals::received, queue_.get(), [this](int) { requestEnd(); });
     if (x11::Available()) {
@@ -90,6 +95,7 @@ QtHost::~QtHost() {
     for (QPointer<QObject>& object : closing_) delete object.data();
     closing_.clear();
     tray_.reset();
+    menuLauncher_.reset();
     tips_.reset();
     sound_.reset();
     // The profile goes after the last page that used it.
@@ -269,6 +275,16 @@ void QtHost::retire(BuiltWindow& built) {
         widget->deleteLater();
     }
     std::erase_if(closing_, [](const QPointer<QObject>& object) { return object.isNull(); });
+}
+
+bool QtHost::leftTheScreen(const QWindow* window) const {
+    if (!window->isVisible() || !window->isExposed()) return true;
+    // Iconified by the host, the window is unmapped while Qt still counts it
+    // as shown, and exposed until Qt has read the server's word on it.
+    return std::any_of(open_.begin(), open_.end(), [window](const auto& entry) {
+        const BuiltWindow& built = *entry.second;
+        return built.iconified && built.widget && built.widget->windowHandle() == window;
+    });
 }
 
 void QtHost::onCloseRequest(ControlIdentity window, std::uint64_t serial) {
@@ -484,11 +500,13 @@ bool QtHost::PopupMenu(ControlRef window, ControlIdentity menuItem) {
     QMenu* menu = built ? built->menus.menuBelow(menuItem) : nullptr;
     if (menu == nullptr) return false;
     // popup, not exec: the event loop and any pause in progress go on as usual.
-    // Beside the pointer, never under it: see PlaceBesidePointer.
+    // Beside the pointer, never under it: see PlaceBesidePointer. Right after
+    // a window with the focus has gone, a moment later (menu_launcher.h).
     menu->ensurePolished();
     const QPoint pointer = QCursor::pos();
     const QScreen* screen = QGuiApplication::screenAt(pointer);
-    menu->popup(PlaceBesidePointer(pointer, menu->sizeHint(), screen ? screen->availableGeometry() : QRect()));
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    menuLauncher_->popup(menu, PlaceBesidePointer(pointer, menu->sizeHint(), available));
     return true;
 }
 

@@ -39,11 +39,13 @@ class QMenu;
 class QSystemTrayIcon;
 class QWebEngineProfile;
 class QWidget;
+class QWindow;
 
 namespace mv {
 
 class ArgumentVector;
 class HoverTips;
+class MenuLauncher;
 class SoundPlayer;
 class TerminationSignals;
 class TrayIcon;
@@ -127,6 +129,9 @@ private:
     bool onDesktopDeleteRequest(std::uint32_t xWindow);
     void requestEnd();
     void retire(BuiltWindow& built);
+    // Whether a window has left the screen: hidden, no longer exposed, or
+    // iconified by the host.
+    bool leftTheScreen(const QWindow* window) const;
     // Runs an event loop for this long (for ever when negative) unless the
     // end is requested; the end makes it return.
     void runLoop(std::int32_t milliseconds);
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<HoverTips> tips_;
+    std::unique_ptr<MenuLauncher> menuLauncher_;
     std::unique_ptr<TerminationSignals> signals_;
     std::unique_ptr<x11::CloseRequestFilter> closeFilter_;
 };

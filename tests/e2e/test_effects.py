@@ -64,10 +64,10 @@ class EffectsTest(harness.DesktopTest):
 
         self.assert_faded_in_then_rounded(watch, window)
         self.assertEqual(wc.shape_mismatches(session, window, wc.MAIN_SIZE), [])
-        self.assertIn(wc.CLICK_SOUND, sound.specs_since(started))
+        self.assertIn(wc.CLICK_SOUND, sound.formats_since(started))
         # The window's own sound plays once, after its creation handler, so
         # after the click sound that the handler starts with.
-        self.assertEqual(sound.specs_since(started).count(wc.STARTUP_SOUND), 1)
+        self.assertEqual(sound.formats_since(started).count(wc.STARTUP_SOUND), 1)
         self.assertLess(sound.first_since(started, wc.CLICK_SOUND), started_playing)
 
     def assert_faded_in_then_rounded(self, watch, window):
@@ -149,7 +149,7 @@ class EffectsTest(harness.DesktopTest):
                                        "the click sound")
                 wc.park_pointer(session)
                 self.assertTrue(client.running())
-                self.assertNotIn(wc.EXIT_SOUND, sound.specs_since(clicked))
+                self.assertNotIn(wc.EXIT_SOUND, sound.formats_since(clicked))
                 self.assertEqual(self.main_window_state(main), before)
 
     def test_ok_ends_the_client_half_a_second_after_the_exit_sound(self):
@@ -168,7 +168,7 @@ class EffectsTest(harness.DesktopTest):
         self.assertEqual(code, 0)
         self.assertGreaterEqual(ended - clicked, EXIT_PAUSE)
         self.assertLess(ended - clicked, EXIT_LATEST)
-        heard = sound.specs_since(clicked)
+        heard = sound.formats_since(clicked)
         self.assertIn(wc.EXIT_SOUND, heard)
         self.assertNotIn(wc.CLICK_SOUND, heard)
 

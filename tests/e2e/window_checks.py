@@ -348,16 +348,16 @@ class XWatch:
 # ---------------------------------------------------------------------------
 # Sound streams on the null sink
 
-def _stream_spec(wav_name):
+def _stream_format(wav_name):
     """The sample format PulseAudio shows for a stream of this WAV."""
     with wave.open(os.path.join(ASSETS, wav_name)) as clip:
         sample = {1: "u8", 2: "s16le"}[clip.getsampwidth()]
         return f"{sample} {clip.getnchannels()}ch {clip.getframerate()}Hz"
 
 
-CLICK_SOUND = _stream_spec("ClickSound.wav")
-EXIT_SOUND = _stream_spec("ExitSound.wav")
-STARTUP_SOUND = _stream_spec("StartupSound.wav")
+CLICK_SOUND = _stream_format("ClickSound.wav")
+EXIT_SOUND = _stream_format("ExitSound.wav")
+STARTUP_SOUND = _stream_format("StartupSound.wav")
 
 
 class SinkStreams:
@@ -400,11 +400,11 @@ class SinkStreams:
                     self.seen.append((now, fields[0], fields[4].strip()))
             self._stop.wait(self.POLL)
 
-    def specs_since(self, moment):
-        return [spec for when, _, spec in list(self.seen) if when >= moment]
+    def formats_since(self, moment):
+        return [fmt for when, _, fmt in list(self.seen) if when >= moment]
 
-    def first_since(self, moment, spec):
-        return next((when for when, _, s in list(self.seen) if when >= moment and s == spec), None)
+    def first_since(self, moment, fmt):
+        return next((when for when, _, s in list(self.seen) if when >= moment and s == fmt), None)
 
 
 # ---------------------------------------------------------------------------

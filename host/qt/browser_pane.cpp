@@ -100,15 +100,14 @@ void BrowserPane::start(QWebEngineProfile* profile, DialogLoop runDialogLoop) {
 }
 
 void BrowserPane::onRendererLost() {
-    reloadWait_ = restarts_.onLoss(RendererRestartPolicy::Clock::now());
     // From the event loop even when the wait is none: the page is still busy
     // tearing the dead renderer down while it reports the loss.
-    reloadTimer_->start(reloadWait_);
+    reloadTimer_->start(restarts_.onLoss(RendererRestartPolicy::Clock::now()));
 }
 
 std::optional<std::chrono::milliseconds> BrowserPane::pendingReloadWait() const {
     if (reloadTimer_ == nullptr || !reloadTimer_->isActive()) return std::nullopt;
-    return reloadWait_;
+    return reloadTimer_->intervalAsDuration();
 }
 
 void BrowserPane::reloadAfterRendererLoss() {

@@ -69,7 +69,6 @@ private:
     DialogLoop runDialogLoop_;
     RendererRestartPolicy restarts_;
     QTimer* reloadTimer_ = nullptr;
-    std::chrono::milliseconds reloadWait_{0};
     int reloads_ = 0;
 };
 

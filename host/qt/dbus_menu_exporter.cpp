@@ -207,10 +207,7 @@ bool DBusMenuExporter::handleEvent(int id, const QString& eventId) {
     // As in the pop-up menu: separators and submenus are never chosen, and an
     // entry without a handler does nothing.
     if (IsSeparator(item) || !layout_.entries(place).empty() || item.handler == nullptr) return true;
-    ::mv::Event chosen;
-    chosen.source = ControlRef{definition_.window, item.identity};
-    chosen.kind = EventKind::MenuChosen;
-    sink_.raiseLater(chosen);
+    sink_.raiseLater(::mv::Event{{definition_.window, item.identity}, EventKind::MenuChosen, {}});
     return true;
 }
 

@@ -49,12 +49,8 @@ MenuTree::MenuTree(const WindowDefinition& definition, EventSink& sink) {
             QAction* action = into->addAction(MenuText(item.caption));
             if (item.handler == nullptr) continue;
             const ControlRef source{window, item.identity};
-            QObject::connect(action, &QAction::triggered, action, [&sink, source] {
-                Event chosen;
-                chosen.source = source;
-                chosen.kind = EventKind::MenuChosen;
-                sink.raiseLater(chosen);
-            });
+            QObject::connect(action, &QAction::triggered, action,
+                             [&sink, source] { sink.raiseLater(Event{source, EventKind::MenuChosen, {}}); });
         }
     }
 }

@@ -160,11 +160,7 @@ void StatusNotifierItem::setToolTip(const QString& tip) {
 }
 
 void StatusNotifierItem::notify(std::int32_t actionCode) {
-    Event notify;
-    notify.source = window_;
-    notify.kind = EventKind::TrayNotify;
-    notify.args[0] = actionCode;
-    sink_.raiseLater(notify);
+    sink_.raiseLater(Event{window_, EventKind::TrayNotify, {actionCode, 0, 0}});
 }
 
 void StatusNotifierItem::Activate(int, int) { notify(kTrayLeftDoubleClick); }

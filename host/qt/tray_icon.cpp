@@ -26,24 +26,18 @@ bool TrayIcon::place(const WindowDefinition& window, const QIcon& icon, const QS
     // The item carries its window's menu: another window needs an item of its own.
     if (item_ && item_->window() != window.ref()) item_.reset();
     window_ = window.ref();
-    if (!icon_ && !item_) {
+    const bool choosing = !icon_ && !item_;
+    if (choosing) {
         const QDBusConnection bus = QDBusConnection::sessionBus();
-        if (status_notifier::HostPresent(bus)) {
-            auto item = std::make_unique<StatusNotifierItem>(bus, sink_, window);
-            item->setIcon(icon);
-            item->setToolTip(tip);
-            item->setWindowId(static_cast<int>(windowId));
-            if (item->publish()) {
-                item_ = std::move(item);
-                return true;
-            }
-        }
+        if (status_notifier::HostPresent(bus)) item_ = std::make_unique<StatusNotifierItem>(bus, sink_, window);
     }
     if (item_) {
+        // Described before it goes on the bus: a panel reads it at once.
         item_->setWindowId(static_cast<int>(windowId));
         item_->setIcon(icon);
         item_->setToolTip(tip);
-        return true;
+        if (!choosing || item_->publish()) return true;
+        item_.reset();
     }
     return placeSystemTrayIcon(icon, tip);
 }
@@ -54,12 +48,7 @@ bool TrayIcon::placeSystemTrayIcon(const QIcon& icon, const QString& tip) {
         QObject::connect(icon_.get(), &QSystemTrayIcon::activated, icon_.get(),
                          [this](QSystemTrayIcon::ActivationReason reason) {
                              const std::int32_t code = TrayActionCode(reason);
-                             if (code == 0) return;
-                             Event notify;
-                             notify.source = window_;
-                             notify.kind = EventKind::TrayNotify;
-                             notify.args[0] = code;
-                             sink_.raiseLater(notify);
+                             if (code != 0) sink_.raiseLater(Event{window_, EventKind::TrayNotify, {code, 0, 0}});
                          });
     }
     icon_->setIcon(icon);

@@ -49,8 +49,7 @@ _XSERVER_LINE = re.compile(rb"xserver listening on display (:\d+)")
 
 def client_output(client):
     """Everything the client has written to stdout and stderr."""
-    with open(client.service.log_path, "rb") as f:
-        return f.read().decode("utf-8", "replace")
+    return client.service.output()
 
 
 class _Weston:
@@ -69,12 +68,7 @@ class _Weston:
             "weston", f"--socket={WAYLAND_SOCKET}", "--idle-time=0", f"--log={self.weston_log}",
             *arguments], env=env)
         socket = os.path.join(self.runtime_dir, WAYLAND_SOCKET)
-
-        def listening():
-            if not self.weston.running():
-                raise RuntimeError("weston ended:\n" + self.weston.log_tail())
-            return os.path.exists(socket)
-        harness.wait_until(listening, harness.START_TIMEOUT, "weston's Wayland socket")
+        self.weston.wait_until(lambda: os.path.exists(socket), "weston's Wayland socket")
 
     def weston_core_log(self):
         try:
@@ -97,12 +91,9 @@ class WestonXwaylandSession(_Weston, reparenting.FramedWindows, harness.Session)
         # Weston picks a free display number itself and starts Xwayland on it
         # at the first connection.
         def display_number():
-            if not self.weston.running():
-                raise RuntimeError("weston ended:\n" + self.weston.log_tail())
             match = _XSERVER_LINE.search(self.weston_core_log())
             return match and match.group(1).decode()
-        self.display_name = harness.wait_until(display_number, harness.START_TIMEOUT,
-                                               "weston to open an X display")
+        self.display_name = self.weston.wait_until(display_number, "weston to open an X display")
         self.x = xdisplay.Display(self.display_name)
         self.root = self.x.screen().root
 

@@ -200,12 +200,8 @@ class XfwmSession(reparenting.FramedWindows, XfceSession):
     def _start_tray_host(self):
         self.write_channel("xfwm4", XFWM_CHANNEL)
         self.xfwm = self.start_service("xfwm4", ["xfwm4"], env=self.xfce_env())
-
-        def managing():
-            if not self.xfwm.running():
-                raise RuntimeError("xfwm4 ended:\n" + self.xfwm.log_tail())
-            return self.selection_owner("WM_S0") is not None and self.manager_name() == "Xfwm4"
-        harness.wait_until(managing, harness.START_TIMEOUT, "xfwm4 to manage the screen")
+        self.xfwm.wait_until(lambda: self.selection_owner("WM_S0") is not None and self.manager_name() == "Xfwm4",
+                             "xfwm4 to manage the screen")
         super()._start_tray_host()
 
     def _start_compositor(self):
@@ -304,8 +300,7 @@ class CallRecorder:
     def _text(self):
         if not self.service.running():
             raise AssertionError("dbus-monitor ended:\n" + self.service.log_tail())
-        with open(self.service.log_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
+        return self.service.output()
 
     def calls(self):
         """(sender, member, argument lines) of each call recorded so far."""

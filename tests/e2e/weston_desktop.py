@@ -22,12 +22,12 @@ own and stop it with the rest of the session.
 import os
 import re
 
-import dbus
 from PIL import Image, ImageChops
 from Xlib import X
 from Xlib import display as xdisplay
 
 import harness
+import notifier_bus
 import reparenting
 import window_checks as checks
 
@@ -227,57 +227,15 @@ class WestonOnlySession(_Weston, harness.Session):
 # ---------------------------------------------------------------------------
 # A status-notifier panel on the bus
 
-WATCHER = "org.kde.StatusNotifierWatcher"
-WATCHER_PATH = "/StatusNotifierWatcher"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
-MENU_INTERFACE = "com.canonical.dbusmenu"
-PROPERTIES = "org.freedesktop.DBus.Properties"
 FAKE_WATCHER = os.path.join(harness.HERE, "fake_watcher.py")
-# Seconds for one call on the bus; every party here answers at once.
-CALL_TIMEOUT = 10
 
 
-class WestonPanelSession(WestonOnlySession):
+class WestonPanelSession(notifier_bus.PanelBus, WestonOnlySession):
     """Weston alone, with a panel's watcher on the session bus that says a
     host shows items and keeps every registration."""
-
-    def __init__(self, client_path=None):
-        super().__init__(client_path)
-        self.bus = None
-
-    def __exit__(self, exc_type, exc, tb):
-        if self.bus is not None:
-            self.bus.close()
-            self.bus = None
-        return super().__exit__(exc_type, exc, tb)
 
     def _start_tray_host(self):
         super()._start_tray_host()
         self.watcher = self.start_service("fake-watcher", [harness.PYTHON, FAKE_WATCHER])
-
-        def ready():
-            if not self.watcher.running():
-                raise RuntimeError("the fake watcher ended:\n" + self.watcher.log_tail())
-            return "ready" in self.watcher.log_tail()
-        harness.wait_until(ready, harness.START_TIMEOUT, "the fake watcher to own its name")
-        self.bus = dbus.bus.BusConnection(self.bus_address)
-
-    def get(self, service, path, interface, name):
-        proxy = self.bus.get_object(service, path, introspect=False)
-        return proxy.Get(interface, name, dbus_interface=PROPERTIES, timeout=CALL_TIMEOUT)
-
-    def call(self, service, path, interface, method, *args):
-        proxy = self.bus.get_object(service, path, introspect=False)
-        return proxy.get_dbus_method(method, interface)(*args, timeout=CALL_TIMEOUT)
-
-    def registrations(self):
-        """Every registration the watcher has had, in order, repeats included."""
-        return [str(item) for item in self.get(WATCHER, WATCHER_PATH, WATCHER, "RegisteredStatusNotifierItems")]
-
-    def owner_pid(self, service):
-        """The process that owns a bus name; None once nobody does."""
-        try:
-            return int(self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "GetConnectionUnixProcessID", service))
-        except dbus.DBusException:
-            return None
+        self.watcher.wait_until(lambda: "ready" in self.watcher.output(), "the fake watcher to own its name")
+        self.open_bus()

@@ -28,14 +28,7 @@ from Xlib import X, error as xerror, protocol
 import harness
 import reparenting
 import tray_checks as checks
-
-WATCHER = "org.kde.StatusNotifierWatcher"
-WATCHER_PATH = "/StatusNotifierWatcher"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
-MENU_INTERFACE = "com.canonical.dbusmenu"
-PROPERTIES = "org.freedesktop.DBus.Properties"
-# Seconds for one call on the bus; every party here answers at once.
-CALL_TIMEOUT = 10
+from notifier_bus import ITEM_INTERFACE, MENU_INTERFACE, WATCHER, WATCHER_PATH, PanelBus
 
 # One panel across the top of the screen, 30 pixels high, with the
 # notification area as its only plugin.
@@ -83,19 +76,10 @@ XFWM_CHANNEL = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-class XfceSession(harness.Session):
+class XfceSession(PanelBus, harness.Session):
     """A harness session with xfce4-panel in place of trayer."""
 
-    def __init__(self, client_path=None, **options):
-        super().__init__(client_path, **options)
-        self.bus = None
-        self.panel = None
-
-    def __exit__(self, exc_type, exc, tb):
-        if self.bus is not None:
-            self.bus.close()
-            self.bus = None
-        return super().__exit__(exc_type, exc, tb)
+    panel = None
 
     def write_channel(self, name, text):
         """Writes an xfconf channel into the session's own configuration, where
@@ -117,7 +101,7 @@ class XfceSession(harness.Session):
         # The panel need not wait for a window manager: on the bare desktop
         # none runs, and under xfwm4 it is up before the panel starts.
         self.start_service("xfce4-panel", ["xfce4-panel", "--disable-wm-check"], env=self.xfce_env())
-        self.bus = dbus.bus.BusConnection(self.bus_address)
+        self.open_bus()
         harness.wait_until(self.host_registered, harness.START_TIMEOUT,
                            "xfce4-panel's watcher to have a host")
         self.panel = harness.wait_until(self._panel_window, harness.START_TIMEOUT, "the panel to be mapped")
@@ -135,35 +119,19 @@ class XfceSession(harness.Session):
 
     # -- the bus ---------------------------------------------------------------
 
-    def get(self, service, path, interface, name):
-        proxy = self.bus.get_object(service, path, introspect=False)
-        return proxy.Get(interface, name, dbus_interface=PROPERTIES, timeout=CALL_TIMEOUT)
-
     def host_registered(self):
         try:
             return bool(self.get(WATCHER, WATCHER_PATH, WATCHER, "IsStatusNotifierHostRegistered"))
         except dbus.DBusException:
             return False
 
-    def registered_items(self):
-        """The watcher's list: one "service/path" per item it shows."""
-        return [str(item) for item in self.get(WATCHER, WATCHER_PATH, WATCHER, "RegisteredStatusNotifierItems")]
-
-    def owner_pid(self, service):
-        bus = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus", introspect=False)
-        return int(bus.GetConnectionUnixProcessID(service, dbus_interface="org.freedesktop.DBus",
-                                                  timeout=CALL_TIMEOUT))
-
     def items_of(self, pid):
         """(service, path) of each registered item whose owner is this process."""
         found = []
         for entry in self.registered_items():
             service, _, path = entry.partition("/")
-            try:
-                if self.owner_pid(service) == pid:
-                    found.append((service, "/" + path))
-            except dbus.DBusException:
-                continue
+            if self.owner_pid(service) == pid:
+                found.append((service, "/" + path))
         return found
 
     # -- the panel's pixels ----------------------------------------------------
@@ -363,11 +331,11 @@ class PanelDesk(checks.Desk):
         return self.session.get(self.service, self.path, ITEM_INTERFACE, name)
 
     def call_item(self, method, *args):
-        proxy = self.session.bus.get_object(self.service, self.path, introspect=False)
-        return proxy.get_dbus_method(method, ITEM_INTERFACE)(*args, timeout=CALL_TIMEOUT)
+        return self.session.call(self.service, self.path, ITEM_INTERFACE, method, *args)
 
-    def menu_proxy(self):
-        return self.session.bus.get_object(self.service, str(self.item_property("Menu")), introspect=False)
+    def exported_menu(self):
+        """The menu the item exports, read as the panel reads it."""
+        return self.session.exported_menu(self.service, str(self.item_property("Menu")))
 
     # -- the icon ------------------------------------------------------------------
 

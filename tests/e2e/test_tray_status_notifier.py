@@ -28,12 +28,7 @@ class StatusNotifierTrayTest(harness.DesktopTest):
     def setUp(self):
         # Each test starts from start-up: the toggle state is the client's own.
         self.desk = xfce.start_panel_desk(self.session, self.recorder)
-        self.addCleanup(self.stop_client)
-
-    def stop_client(self):
-        self.desk.client.stop()
-        harness.wait_until(lambda: not self.session.items_of(self.desk.client.pid), checks.ACTION_TIMEOUT,
-                           "the watcher to drop the client's item")
+        self.addCleanup(self.desk.stop)
 
     def picture(self, window, name):
         return Image.open(self.session.screenshot(os.path.join(self.session.dir, f"{name}.png"), window))

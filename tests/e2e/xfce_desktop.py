@@ -25,6 +25,7 @@ import re
 import dbus
 from Xlib import X, error as xerror, protocol
 
+import fault_checks as faults
 import harness
 import reparenting
 import tray_checks as checks
@@ -148,11 +149,8 @@ class XfceSession(PanelBus, harness.Session):
         width, height = picture.size
         pixels = picture.load()
         inner = [(x, y) for y in range(2, height - 2) for x in range(2, width - 2)]
-        counts = {}
-        for point in inner:
-            counts[pixels[point]] = counts.get(pixels[point], 0) + 1
-        background = max(counts, key=counts.get)
-        drawn = [point for point in inner if _differs(pixels[point], background)]
+        background = checks.background_colour(pixels, inner)
+        drawn = [point for point in inner if checks.differs(pixels[point], background)]
         if not drawn:
             return None
         left, top, _, _ = self.geometry(self.panel)
@@ -238,10 +236,6 @@ class XfwmSession(reparenting.FramedWindows, XfceSession):
 
 # EWMH source indication of a request from a pager or task list: the user's own.
 _SOURCE_PAGER = 2
-
-
-def _differs(pixel, background, tolerance=24):
-    return max(abs(a - b) for a, b in zip(pixel, background)) > tolerance
 
 
 # ---------------------------------------------------------------------------
@@ -379,15 +373,9 @@ class PanelDesk(checks.Desk):
         return self.panel_menus() + self.client_menus()
 
     def open_menu(self):
-        """Right-clicks the icon and returns the panel's menu of the item; the
-        pointer then rests away from it, so that only the keyboard selects."""
-        before = {w.id for w in self.panel_menus()}
-        self.click_at(*self.icon_centre(), button=3)
-        menu = harness.wait_until(
-            lambda: next((w for w in self.panel_menus() if w.id not in before), None),
-            checks.ACTION_TIMEOUT, "the panel's menu of the item to pop up")
-        self.move_to(*checks.POINTER_REST)
-        return menu
+        """Right-clicks the icon and returns the panel's menu of the item."""
+        return self.pop_up(self.panel_menus, lambda: self.click_at(*self.icon_centre(), button=3),
+                           "the panel's menu of the item to pop up")
 
     def choose(self, entry):
         """Chooses an entry of the panel's menu by its place, from the
@@ -433,27 +421,23 @@ class PanelDesk(checks.Desk):
 
     def context_menu(self):
         """Calls ContextMenu as a panel would; returns the client's menu it pops up."""
-        before = {w.id for w in self.client_menus()}
-        self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0))
-        menu = harness.wait_until(
-            lambda: next((w for w in self.client_menus() if w.id not in before), None),
-            checks.ACTION_TIMEOUT, "the client's menu to pop up")
-        self.move_to(*checks.POINTER_REST)
-        return menu
+        return self.pop_up(self.client_menus, lambda: self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0)),
+                           "the client's menu to pop up")
+
+    def stop(self):
+        """Ends the client if it still runs, and waits for the watcher to
+        drop its item, so that the next client's is the only one."""
+        self.client.stop()
+        harness.wait_until(lambda: not self.session.items_of(self.client.pid), checks.ACTION_TIMEOUT,
+                           "the watcher to drop the client's item")
 
 
 def start_panel_desk(session, recorder):
-    """Starts a client and waits until it is up: MainWindow mapped with its
-    caption, the start-up fade over, its item registered with the panel's
-    watcher and drawn on the panel."""
-    client = session.start_client()
-    main = client.wait_for_main_window()
-    harness.wait_until(lambda: session.window_caption(main) == harness.MAIN_WINDOW_CAPTION,
-                       harness.CLIENT_START_TIMEOUT, "MainWindow's caption")
-    harness.wait_until(lambda: (session.opacity(main) or 0xFFFFFFFF) > 0xFFFFFFFF // 255 * 250,
-                       harness.CLIENT_START_TIMEOUT, "the start-up fade to end")
-    items = harness.wait_until(lambda: session.items_of(client.pid), checks.ACTION_TIMEOUT,
+    """Starts a client and waits until it is up (faults.start_up), its item
+    registered with the panel's watcher and drawn on the panel."""
+    started = faults.start_up(session)
+    items = harness.wait_until(lambda: session.items_of(started.client.pid), checks.ACTION_TIMEOUT,
                                "the client's item to be registered with the watcher")
-    desk = PanelDesk(session, client, main, items[0], recorder)
+    desk = PanelDesk(session, started.client, started.main, items[0], recorder)
     desk.icon_centre()
     return desk

@@ -29,31 +29,9 @@ FOOTER_SPOT = (429, 625)
 TIP_BACKGROUND = (0xFF, 0xFF, 0xDC)  # the toolkit's tool-tip base colour
 
 
-class WaylandOnlyTest(harness.DesktopTest):
-    @classmethod
-    def desktop(cls):
-        return weston_desktop.WestonOnlySession()
-
+class WaylandOnlyTest(weston_desktop.WestonOnlyTest):
     def setUp(self):
-        # Nothing of an earlier client is left on the output to be taken for
-        # this one's window.
-        self.session.rest_pointer()
-        harness.wait_until(lambda: self.session.client_area() is None, 30, "weston's output to be empty")
-        self.client = self.session.start_client()
-        self.addCleanup(self.stop_client)
-        self.main = self.wait_for_main_window()
-
-    def stop_client(self):
-        self.client.stop()
-        self.session.rest_pointer()
-
-    def wait_for_main_window(self):
-        """MainWindow's top-left corner on the screen, once weston shows the
-        858 x 641 window with the start page in its pane."""
-        def shown():
-            checks.assert_still_running(self.client, "start-up")
-            return self.session.main_window_origin()
-        return harness.wait_until(shown, harness.CLIENT_START_TIMEOUT, "MainWindow with its start page on weston")
+        self.client, self.main = self.start_shown_client()
 
     def at(self, place):
         return self.main[0] + place[0], self.main[1] + place[1]

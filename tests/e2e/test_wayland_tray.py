@@ -41,25 +41,17 @@ STARTUP_OVER = ".set_input_region("
 POPUP_REFUSED = ".popup_done()"
 
 
-class WaylandTrayTest(harness.DesktopTest):
+class WaylandTrayTest(weston.WestonOnlyTest):
     @classmethod
     def desktop(cls):
         return weston.WestonPanelSession()
 
     def setUp(self):
         session = self.session
-        session.rest_pointer()
-        harness.wait_until(lambda: session.client_area() is None, 30, "weston's output to be empty")
         registered_before = len(session.registered_items())
         env = session.client_env()
         env["WAYLAND_DEBUG"] = "client"
-        self.client = session.start_client(env=env)
-        self.addCleanup(self.stop_client)
-
-        def shown():
-            checks.assert_still_running(self.client, "start-up")
-            return session.main_window_origin()
-        self.main = harness.wait_until(shown, harness.CLIENT_START_TIMEOUT, "MainWindow with its start page")
+        self.client, self.main = self.start_shown_client(env)
         harness.wait_until(lambda: STARTUP_OVER in self.output(), harness.CLIENT_START_TIMEOUT,
                            "the end of start-up")
         # The client's registrations: those whose service it owns.
@@ -67,10 +59,6 @@ class WaylandTrayTest(harness.DesktopTest):
                                    if session.owner_pid(service) == self.client.pid]
         self.service = harness.wait_until(self.registered, tray_checks.ACTION_TIMEOUT,
                                           "the client's item to register")[0]
-
-    def stop_client(self):
-        self.client.stop()
-        self.session.rest_pointer()
 
     # -- the panel's side ------------------------------------------------------------
 

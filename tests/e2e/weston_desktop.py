@@ -163,16 +163,9 @@ class WestonOnlySession(_Weston, harness.Session):
 
     def client_area(self, image=None):
         """(left, top, right, bottom) on the screen of everything on weston's
-        output that is not its background, or None."""
-        image = (image or self.output_image()).copy()
-        width, height = OUTPUT_SIZE
-        image.paste(OUTPUT_BACKGROUND, (width - REST_CORNER, height - REST_CORNER, width, height))
-        background = Image.new("RGB", image.size, OUTPUT_BACKGROUND)
-        box = ImageChops.difference(image, background).getbbox()
-        if box is None:
-            return None
-        x, y = self.output_origin()
-        return box[0] + x, box[1] + y, box[2] + x, box[3] + y
+        output that is not its background (the pointer's resting corner left
+        out), or None."""
+        return self.changed_area(Image.new("RGB", OUTPUT_SIZE, OUTPUT_BACKGROUND), image)
 
     def rest_pointer(self):
         """The pointer in the output's bottom-right corner (REST_CORNER),
@@ -222,6 +215,33 @@ class WestonOnlySession(_Weston, harness.Session):
             return None
         x, y = self.output_origin()
         return x + box[0], y + box[3] - checks.EXIT_SIZE[1]
+
+
+class WestonOnlyTest(harness.DesktopTest):
+    """Tests on Wayland alone, each with a client of its own."""
+
+    @classmethod
+    def desktop(cls):
+        return WestonOnlySession()
+
+    def start_shown_client(self, env=None):
+        """Starts a client on an empty output; returns it and MainWindow's
+        top-left corner on the screen once weston shows the window with its
+        start page. When the test ends, so does the client, and the pointer
+        rests in its corner again."""
+        session = self.session
+        # Nothing of an earlier client is left on the output to be taken for
+        # this one's window.
+        session.rest_pointer()
+        harness.wait_until(lambda: session.client_area() is None, 30, "weston's output to be empty")
+        self.addCleanup(session.rest_pointer)
+        client = self.start_client(env=env)
+
+        def shown():
+            checks.assert_still_running(client, "start-up")
+            return session.main_window_origin()
+        return client, harness.wait_until(shown, harness.CLIENT_START_TIMEOUT,
+                                          "MainWindow with its start page on weston")
 
 
 # ---------------------------------------------------------------------------

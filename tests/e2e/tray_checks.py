@@ -7,7 +7,6 @@ sink."""
 import array
 import os
 import re
-import unittest
 import wave
 
 from Xlib import X, error as xerror
@@ -565,24 +564,15 @@ def text_width(text, pixel_size):
     return sum(latin.getlength(ch) if ord(ch) < 0x2E80 else pixel_size for ch in text)
 
 
-class SessionTest(unittest.TestCase):
+class SessionTest(harness.DesktopTest):
     """One harness session for the whole class, with a recorder on the null
     sink; with START_DESK the client is started and up before the tests."""
 
     START_DESK = False
 
     @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.sound = SoundRecorder(cls.session)
-            cls.click_sound = clip_envelope("ClickSound")
-            if cls.START_DESK:
-                cls.desk = start_desk(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        cls.sound = SoundRecorder(cls.session)
+        cls.click_sound = clip_envelope("ClickSound")
+        if cls.START_DESK:
+            cls.desk = start_desk(cls.session)

@@ -18,7 +18,6 @@ import weston_desktop
 
 # MainWindow's places, in its own coordinates.
 MINIMIZE_BUTTON = (779, 2, 37, 37)
-CLOSE_BUTTON = (816, 5, 37, 37)
 # Inside the minimise button, at its lower right: the pointer's picture, which
 # weston draws from the hot spot down and to the right, then covers little of
 # the button.
@@ -67,16 +66,15 @@ class WaylandOnlyTest(weston_desktop.WestonOnlyTest):
 
         # The close button asks; the question blocks MainWindow, whose close
         # button lets go of its second-state picture once the pointer is away.
-        self.session.click(*self.at((CLOSE_BUTTON[0] + 18, CLOSE_BUTTON[1] + 18)))
+        self.session.click(*checks.middle_of(self.main, checks.MAIN_CLOSE_BUTTON))
         dialog = harness.wait_until(self.session.exit_confirm_origin, 30, "ExitConfirmWindow on weston")
         self.session.move_pointer(*self.at(FOOTER_SPOT))
-        harness.wait_until(lambda: self.shows_picture(CLOSE_BUTTON, "MainCloseButtonImages.normal.jpg"), 30,
+        harness.wait_until(lambda: self.shows_picture(checks.MAIN_CLOSE_BUTTON, "MainCloseButtonImages.normal.jpg"), 30,
                            "the close button's normal picture")
         self.assertTrue(self.client.running())
 
         # OK ends the client with code 0.
-        ok_x, ok_y, ok_width, ok_height = checks.EXIT_OK_BUTTON
-        self.session.click(dialog[0] + ok_x + ok_width // 2, dialog[1] + ok_y + ok_height // 2)
+        self.session.click(*checks.middle_of(dialog, checks.EXIT_OK_BUTTON))
         self.assertEqual(self.client.wait_exit(), 0)
         self.assertNotIn(weston_desktop.OPACITY_COMPLAINT, weston_desktop.client_output(self.client))
 

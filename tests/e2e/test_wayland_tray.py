@@ -171,8 +171,7 @@ class WaylandTrayTest(weston.WestonOnlyTest):
         self.click_menu_item(IDS["退出系统"])
         dialog = harness.wait_until(self.session.exit_confirm_origin, tray_checks.ACTION_TIMEOUT,
                                     "ExitConfirmWindow on the output")
-        ok_x, ok_y, ok_width, ok_height = checks.EXIT_OK_BUTTON
-        self.session.click(dialog[0] + ok_x + ok_width // 2, dialog[1] + ok_y + ok_height // 2)
+        self.session.click(*checks.middle_of(dialog, checks.EXIT_OK_BUTTON))
         self.assertEqual(self.client.wait_exit(), 0)
 
     # -- the client's own menu (ContextMenu) ---------------------------------------------
@@ -205,12 +204,10 @@ class WaylandTrayTest(weston.WestonOnlyTest):
         self.assertIsNone(session.changed_area(before))
         # Nothing is left holding the input: the first click on MainWindow's
         # close button reaches it.
-        close_x, close_y, close_width, close_height = checks.MAIN_CLOSE_BUTTON
-        session.click(self.main[0] + close_x + close_width // 2, self.main[1] + close_y + close_height // 2)
+        session.click(*checks.middle_of(self.main, checks.MAIN_CLOSE_BUTTON))
         dialog = harness.wait_until(session.exit_confirm_origin, tray_checks.ACTION_TIMEOUT,
                                     "ExitConfirmWindow on the output")
-        cancel_x, cancel_y, cancel_width, cancel_height = checks.EXIT_CANCEL_BUTTON
-        session.click(dialog[0] + cancel_x + cancel_width // 2, dialog[1] + cancel_y + cancel_height // 2)
+        session.click(*checks.middle_of(dialog, checks.EXIT_CANCEL_BUTTON))
         session.rest_pointer()
         harness.wait_until(lambda: session.exit_confirm_origin() is None, tray_checks.ACTION_TIMEOUT,
                            "ExitConfirmWindow to close")

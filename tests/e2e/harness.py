@@ -143,6 +143,15 @@ class Service:
     def running(self):
         return self.process.poll() is None
 
+    def wait_until(self, predicate, what, timeout=START_TIMEOUT):
+        """wait_until(predicate), failing at once with the service's log if
+        the service ends meanwhile."""
+        def holds():
+            if not self.running():
+                raise RuntimeError(f"{self.name} ended before {what}:\n" + self.log_tail())
+            return predicate()
+        return wait_until(holds, timeout, what)
+
     def stop(self, grace=5.0):
         """SIGTERM to the whole group, then SIGKILL what is left after grace."""
         for sig in (signal.SIGTERM, signal.SIGKILL):
@@ -161,10 +170,14 @@ class Service:
                 os.killpg(self.pid, signal.SIGKILL)
         self._log.close()
 
+    def output(self):
+        """Everything the service has written to stdout and stderr so far."""
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
     def log_tail(self, lines=40):
         try:
-            with open(self.log_path, "rb") as f:
-                text = f.read().decode("utf-8", "replace")
+            text = self.output()
         except OSError:
             return ""
         return "\n".join(text.splitlines()[-lines:])
@@ -308,7 +321,7 @@ class Session:
             self._start_tray_host()
             self._start_compositor()
             self._start_sound_server()
-            self._start_site()
+            self.start_site()
         except BaseException:
             self.__exit__(*sys.exc_info())
             raise
@@ -379,20 +392,26 @@ class Session:
         self.services.append(service)
         return service
 
-    def _start_x_server(self):
+    def _start_announcing(self, name, argv, what):
+        """Starts a service that writes one line (Xvfb its display number,
+        dbus-daemon its address) to a pipe it is handed: argv(fd) is its
+        command line naming the pipe's descriptor. Returns that line."""
         read_end, write_end = os.pipe()
         try:
-            width, height = self.screen_size
-            xvfb = self.start_service(
-                "xvfb", ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                         "-screen", "0", f"{width}x{height}x24"], pass_fds=(write_end,))
+            service = self.start_service(name, argv(write_end), pass_fds=(write_end,))
             os.close(write_end)
             write_end = None
-            number = _read_announced_line(xvfb, read_end, "its display")
+            return _read_announced_line(service, read_end, what)
         finally:
             os.close(read_end)
             if write_end is not None:
                 os.close(write_end)
+
+    def _start_x_server(self):
+        width, height = self.screen_size
+        number = self._start_announcing(
+            "xvfb", lambda fd: ["Xvfb", "-displayfd", str(fd), "-noreset", "-nolisten", "tcp",
+                                "-screen", "0", f"{width}x{height}x24"], "its display")
         self.display_name = f":{int(number)}"
         self.x = xdisplay.Display(self.display_name)
         self.root = self.x.screen().root
@@ -402,19 +421,10 @@ class Session:
         runtime folder; with session_bus=False the session has none."""
         if not self.session_bus:
             return
-        read_end, write_end = os.pipe()
-        try:
-            bus = self.start_service(
-                "dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                f"--address=unix:dir={self.runtime_dir}",
-                                f"--print-address={write_end}"], pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            address = _read_announced_line(bus, read_end, "its address")
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
+        address = self._start_announcing(
+            "dbus-daemon", lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                       f"--address=unix:dir={self.runtime_dir}", f"--print-address={fd}"],
+            "its address")
         self.bus_address = address.decode().strip()
 
     def _start_tray_host(self):
@@ -453,19 +463,22 @@ class Session:
         return subprocess.run(["timeout", "-k", "2", "10", "pactl", *args], env=self.sound_env(),
                               capture_output=True, text=True, check=check)
 
-    def _start_site(self):
-        port_file = os.path.join(self.dir, "site.port")
-        site = self.start_service("site", [PYTHON, SITE_SERVER, "--port-file", port_file,
-                                           "--log", self.site_log, "--idle-limit", "900"])
+    def start_site(self, name="site", hosts_dir=None):
+        """Starts the stand-in site, serving hosts_dir in place of its own
+        hosts when given, on a port the system picks; the clients started from
+        now on are pointed at it."""
+        port_file = os.path.join(self.dir, f"{name}.port")
+        argv = [PYTHON, SITE_SERVER, "--port-file", port_file, "--log", self.site_log, "--idle-limit", "900"]
+        if hosts_dir is not None:
+            argv += ["--hosts-dir", hosts_dir]
+        site = self.start_service(name, argv)
 
         def port():
-            if not site.running():
-                raise RuntimeError("the stand-in site ended:\n" + site.log_tail())
             with contextlib.suppress(OSError, ValueError):
                 with open(port_file) as f:
                     return int(f.read())
             return None
-        self.site_port = wait_until(port, START_TIMEOUT, "the stand-in site's port")
+        self.site_port = site.wait_until(port, "the stand-in site's port")
 
     # -- the client -------------------------------------------------------------
 

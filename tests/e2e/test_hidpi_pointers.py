@@ -19,14 +19,13 @@ PLACES = [
 NUDGES = [(0, 0), (2, 0), (2, 2), (0, 2), (0, 0)]
 
 
-class HiDpiSession(harness.Session):
-    screen_size = (2560, 1600)
+SCREEN = (2560, 1600)
 
 
 class HiDpiPointersTest(harness.DesktopTest):
     @classmethod
     def desktop(cls):
-        return HiDpiSession()
+        return harness.Session(screen_size=SCREEN)
 
     def test_pointers_are_drawn_at_twice_the_size_with_the_hot_spot_on_the_tip(self):
         env = self.session.client_env()

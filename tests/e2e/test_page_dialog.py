@@ -16,38 +16,20 @@ VARIANT_HOSTS = os.path.join(harness.REPO_ROOT, "site", "variants", "page-dialog
 ANSWERED = "/Brasko/answered.txt"
 
 
-def serve_variant(session, hosts_dir):
-    """Replaces the session's stand-in site with one serving hosts_dir, on a
-    new port that the clients started from now on are pointed at."""
-    faults.stop_service(session, "site")
-    port_file = os.path.join(session.dir, "variant-site.port")
-    site = session.start_service("site-variant", [
-        harness.PYTHON, harness.SITE_SERVER, "--port-file", port_file, "--log", session.site_log,
-        "--hosts-dir", hosts_dir, "--idle-limit", "900"])
-
-    def port():
-        if not site.running():
-            raise RuntimeError("the stand-in site ended:\n" + site.log_tail())
-        try:
-            with open(port_file) as f:
-                return int(f.read())
-        except (OSError, ValueError):
-            return None
-    session.site_port = harness.wait_until(port, harness.START_TIMEOUT, "the stand-in site's port")
-
-
 class PageDialogTest(harness.DesktopTest):
     @classmethod
     def prepare_desktop(cls):
-        serve_variant(cls.session, VARIANT_HOSTS)
+        # The variant's site in place of the usual one, for every client
+        # started from now on.
+        faults.stop_service(cls.session, "site")
+        cls.session.start_site("site-variant", VARIANT_HOSTS)
 
     def start_with_dialog(self):
         """A client whose page's dialog is showing; returns (desk, dialog).
         The dialog comes while MainWindow fades in, and the fade waits for it
         like everything else, so only the window's map is waited for."""
-        client = self.session.start_client()
+        client = self.start_client()
         desk = checks.Desk(self.session, client, client.wait_for_main_window())
-        self.addCleanup(desk.client.stop)
 
         def dialog():
             others = [w for w in faults.mapped_top_levels(desk) if w.id != desk.main.id]

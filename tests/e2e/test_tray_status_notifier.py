@@ -6,33 +6,12 @@ order with each entry reaching its handler, and the way out through it."""
 import os
 import unittest
 
-import dbus
 from PIL import Image
 
 import harness
 import tray_checks as checks
 import xfce_desktop as xfce
-
-SEPARATOR = "-"
-# The command menu as the client exports it: (id, label) top to bottom,
-# with the submenu's entries under "软件升级". The ids are the menu items'
-# identities.
-MENU = [
-    (0x26010007, SEPARATOR),
-    (0x26010511, "打开主窗口"),
-    (0x26010059, "官方网站"),
-    (0x2601005a, "Tarnwick论坛"),
-    (0x26010061, "反馈建议"),
-    (0x26010221, "官方腾讯微博"),
-    (0x26010222, "官方新浪微博"),
-    (0x26010223, "联系Tarnwick网"),
-    (0x2601005b, "软件升级", [(0x26010205, "更新升级"), (0x26010200, "官方下载")]),
-    (0x26010009, "关于我们"),
-    (0x2601050d, "最小化托盘"),
-    (0x2601000a, "退出系统"),
-]
-IDS = {label: entry[0] for entry in MENU for label in [entry[1]]}
-IDS.update({label: id_ for entry in MENU if len(entry) == 3 for id_, label in entry[2]})
+from notifier_bus import EXPORTED_MENU, IDS
 
 ICON_SIZES = [(16, 16), (32, 32), (48, 48)]
 
@@ -49,12 +28,7 @@ class StatusNotifierTrayTest(harness.DesktopTest):
     def setUp(self):
         # Each test starts from start-up: the toggle state is the client's own.
         self.desk = xfce.start_panel_desk(self.session, self.recorder)
-        self.addCleanup(self.stop_client)
-
-    def stop_client(self):
-        self.desk.client.stop()
-        harness.wait_until(lambda: not self.session.items_of(self.desk.client.pid), checks.ACTION_TIMEOUT,
-                           "the watcher to drop the client's item")
+        self.addCleanup(self.desk.stop)
 
     def picture(self, window, name):
         return Image.open(self.session.screenshot(os.path.join(self.session.dir, f"{name}.png"), window))
@@ -106,10 +80,7 @@ class StatusNotifierTrayTest(harness.DesktopTest):
 
     def test_panel_menu_is_the_command_menu(self):
         # The exported layout, read as the panel reads it.
-        menu = self.desk.menu_proxy()
-        _, root = menu.GetLayout(dbus.Int32(0), dbus.Int32(-1), dbus.Array([], signature="s"),
-                                 dbus_interface=xfce.MENU_INTERFACE, timeout=xfce.CALL_TIMEOUT)
-        self.assertEqual(exported(root), [entry_form(entry) for entry in MENU])
+        self.assertEqual(self.desk.exported_menu(), EXPORTED_MENU)
         self.assertFalse(self.desk.item_property("ItemIsMenu"))
 
         # The panel's menu of the item: the separator line first, then the
@@ -190,26 +161,6 @@ class StatusNotifierTrayTest(harness.DesktopTest):
                                "the client's processes to end")
         except harness.WaitTimeout:
             self.fail(f"still running after the client ended: {self.desk.client.leftovers()}")
-
-
-def entry_form(entry):
-    """A MENU row as exported(): (id, properties, children)."""
-    if entry[1] == SEPARATOR:
-        return (entry[0], {"type": "separator"}, [])
-    if len(entry) == 3:
-        return (entry[0], {"label": entry[1], "children-display": "submenu"},
-                [entry_form(child) for child in entry[2]])
-    return (entry[0], {"label": entry[1]}, [])
-
-
-def exported(node):
-    """The children of a GetLayout node as (id, properties, children)."""
-    return [(int(child[0]), {str(k): _plain(v) for k, v in child[1].items()}, exported(child))
-            for child in node[2]]
-
-
-def _plain(value):
-    return bool(value) if isinstance(value, dbus.Boolean) else str(value)
 
 
 if __name__ == "__main__":

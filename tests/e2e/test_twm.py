@@ -27,28 +27,34 @@ class TwmTest(harness.DesktopTest):
         self.assertIsNone(self.session.selection_owner("WM_S0"))
         self.assertIsNone(self.session.get_property(self.session.root, "_NET_SUPPORTING_WM_CHECK"))
 
+    def assert_in_frame(self, frame, state):
+        """MainWindow is in `state` ("minimised" or "shown") as twm shows it:
+        still in twm's frame, which twm has unmapped or mapped again, with
+        WM_STATE to match."""
+        self.desk.wait_for_state(state)
+        shown = state == "shown"
+        harness.wait_until(lambda: window_checks.is_viewable(frame) == shown, checks.ACTION_TIMEOUT,
+                           f"twm to {'map' if shown else 'unmap'} the frame")
+        self.assertEqual(self.session.wm_state(self.desk.main),
+                         checks.WM_STATE_NORMAL if shown else checks.WM_STATE_ICONIC)
+        self.assertEqual(getattr(self.session.frame_of(self.desk.main), "id", None), frame.id)
+
     def test_minimising_is_left_to_twm_and_the_menu_brings_the_window_back(self):
         main = self.desk.main
         frame = self.session.frame_of(main)
         self.assertIsNotNone(frame, "twm does not manage MainWindow")
 
         self.desk.click_in(main, checks.MINIMIZE_BUTTON_CENTRE)
-        self.desk.wait_for_state("minimised")
-        # Iconified as twm iconifies, not withdrawn: still in twm's frame,
-        # which twm has unmapped. (Had the client unmapped the window itself,
-        # twm would have taken it for withdrawn and put it back on the root.)
-        harness.wait_until(lambda: not window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to unmap the frame")
-        self.assertEqual(self.session.wm_state(main), checks.WM_STATE_ICONIC)
-        self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+        # Iconified as twm iconifies, not withdrawn: still in twm's frame.
+        # (Had the client unmapped the window itself, twm would have taken it
+        # for withdrawn and put it back on the root.)
+        self.assert_in_frame(frame, "minimised")
         # A menu opened and left with Escape meanwhile changes nothing.
         self.desk.open_menu()
         self.desk.close_menu()
 
         self.desk.choose("打开主窗口")
-        self.desk.wait_for_state("shown")
-        harness.wait_until(lambda: window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to map the frame again")
-        self.assertEqual(self.session.wm_state(main), checks.WM_STATE_NORMAL)
-        self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+        self.assert_in_frame(frame, "shown")
 
         # The window is back and has the focus. The menu opens beside the
         # pointer, not under it: one mapped under the pointer takes the pointer
@@ -62,10 +68,7 @@ class TwmTest(harness.DesktopTest):
         self.desk.close_menu()
         # "最小化托盘" iconifies it as the button did.
         self.desk.choose("最小化托盘")
-        self.desk.wait_for_state("minimised")
-        harness.wait_until(lambda: not window_checks.is_viewable(frame), checks.ACTION_TIMEOUT, "twm to unmap the frame")
-        self.assertEqual(self.session.wm_state(main), checks.WM_STATE_ICONIC)
-        self.assertEqual(getattr(self.session.frame_of(main), "id", None), frame.id)
+        self.assert_in_frame(frame, "minimised")
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ import weston_desktop
 
 # MainWindow's places, in its own coordinates.
 MINIMIZE_BUTTON = (779, 2, 37, 37)
-CLOSE_BUTTON = (816, 5, 37, 37)
 # Inside the minimise button, at its lower right: the pointer's picture, which
 # weston draws from the hot spot down and to the right, then covers little of
 # the button.
@@ -29,31 +28,9 @@ FOOTER_SPOT = (429, 625)
 TIP_BACKGROUND = (0xFF, 0xFF, 0xDC)  # the toolkit's tool-tip base colour
 
 
-class WaylandOnlyTest(harness.DesktopTest):
-    @classmethod
-    def desktop(cls):
-        return weston_desktop.WestonOnlySession()
-
+class WaylandOnlyTest(weston_desktop.WestonOnlyTest):
     def setUp(self):
-        # Nothing of an earlier client is left on the output to be taken for
-        # this one's window.
-        self.session.rest_pointer()
-        harness.wait_until(lambda: self.session.client_area() is None, 30, "weston's output to be empty")
-        self.client = self.session.start_client()
-        self.addCleanup(self.stop_client)
-        self.main = self.wait_for_main_window()
-
-    def stop_client(self):
-        self.client.stop()
-        self.session.rest_pointer()
-
-    def wait_for_main_window(self):
-        """MainWindow's top-left corner on the screen, once weston shows the
-        858 x 641 window with the start page in its pane."""
-        def shown():
-            checks.assert_still_running(self.client, "start-up")
-            return self.session.main_window_origin()
-        return harness.wait_until(shown, harness.CLIENT_START_TIMEOUT, "MainWindow with its start page on weston")
+        self.client, self.main = self.start_shown_client()
 
     def at(self, place):
         return self.main[0] + place[0], self.main[1] + place[1]
@@ -89,16 +66,15 @@ class WaylandOnlyTest(harness.DesktopTest):
 
         # The close button asks; the question blocks MainWindow, whose close
         # button lets go of its second-state picture once the pointer is away.
-        self.session.click(*self.at((CLOSE_BUTTON[0] + 18, CLOSE_BUTTON[1] + 18)))
+        self.session.click(*checks.middle_of(self.main, checks.MAIN_CLOSE_BUTTON))
         dialog = harness.wait_until(self.session.exit_confirm_origin, 30, "ExitConfirmWindow on weston")
         self.session.move_pointer(*self.at(FOOTER_SPOT))
-        harness.wait_until(lambda: self.shows_picture(CLOSE_BUTTON, "MainCloseButtonImages.normal.jpg"), 30,
+        harness.wait_until(lambda: self.shows_picture(checks.MAIN_CLOSE_BUTTON, "MainCloseButtonImages.normal.jpg"), 30,
                            "the close button's normal picture")
         self.assertTrue(self.client.running())
 
         # OK ends the client with code 0.
-        ok_x, ok_y, ok_width, ok_height = checks.EXIT_OK_BUTTON
-        self.session.click(dialog[0] + ok_x + ok_width // 2, dialog[1] + ok_y + ok_height // 2)
+        self.session.click(*checks.middle_of(dialog, checks.EXIT_OK_BUTTON))
         self.assertEqual(self.client.wait_exit(), 0)
         self.assertNotIn(weston_desktop.OPACITY_COMPLAINT, weston_desktop.client_output(self.client))
 

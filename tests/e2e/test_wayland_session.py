@@ -10,6 +10,7 @@ import harness
 import window_checks as checks
 import weston_desktop
 
+
 class WaylandSessionWithXwaylandTest(harness.DesktopTest):
     @classmethod
     def desktop(cls):
@@ -19,7 +20,7 @@ class WaylandSessionWithXwaylandTest(harness.DesktopTest):
         env = self.session.client_env()
         self.assertNotIn("QT_QPA_PLATFORM", env)
         self.assertEqual(env["XDG_SESSION_TYPE"], "wayland")
-        client = self.session.start_client(env=env)
+        client = self.start_client(env=env)
         # The window is on the X display: the client chose X11.
         window = client.wait_for_main_window()
         checks.wait_for_outline(self.session, window, checks.MAIN_SIZE)
@@ -30,7 +31,6 @@ class WaylandSessionWithXwaylandTest(harness.DesktopTest):
         client.signal(signal.SIGTERM)
         self.assertEqual(client.wait_exit(), 0)
         self.assertNotIn(weston_desktop.OPACITY_COMPLAINT, weston_desktop.client_output(client))
-
 
 
 if __name__ == "__main__":

@@ -29,12 +29,10 @@ import harness
 import tray_checks
 import window_checks as checks
 import weston_desktop as weston
-from test_tray_status_notifier import MENU, entry_form, exported
+from notifier_bus import EXPORTED_MENU, IDS, ITEM_INTERFACE, MENU_INTERFACE
 
 ITEM_PATH = "/StatusNotifierItem"
 MENU_PATH = "/StatusNotifierItem/Menu"
-ABOUT_ITEM = 0x26010009      # "关于我们"
-EXIT_ITEM = 0x2601000a       # "退出系统"
 
 FOOTER_SPOT = (429, 625)     # in MainWindow, on the footer picture, where a click does nothing
 MENU_ROWS = ["line"] + ["entry"] * len(tray_checks.MENU_ENTRIES)
@@ -43,48 +41,36 @@ STARTUP_OVER = ".set_input_region("
 POPUP_REFUSED = ".popup_done()"
 
 
-class WaylandTrayTest(harness.DesktopTest):
+class WaylandTrayTest(weston.WestonOnlyTest):
     @classmethod
     def desktop(cls):
         return weston.WestonPanelSession()
 
     def setUp(self):
         session = self.session
-        session.rest_pointer()
-        harness.wait_until(lambda: session.client_area() is None, 30, "weston's output to be empty")
-        registered_before = len(session.registrations())
+        registered_before = len(session.registered_items())
         env = session.client_env()
         env["WAYLAND_DEBUG"] = "client"
-        self.client = session.start_client(env=env)
-        self.addCleanup(self.stop_client)
-
-        def shown():
-            checks.assert_still_running(self.client, "start-up")
-            return session.main_window_origin()
-        self.main = harness.wait_until(shown, harness.CLIENT_START_TIMEOUT, "MainWindow with its start page")
+        self.client, self.main = self.start_shown_client(env)
         harness.wait_until(lambda: STARTUP_OVER in self.output(), harness.CLIENT_START_TIMEOUT,
                            "the end of start-up")
         # The client's registrations: those whose service it owns.
-        self.registered = lambda: [service for service in session.registrations()[registered_before:]
+        self.registered = lambda: [service for service in session.registered_items()[registered_before:]
                                    if session.owner_pid(service) == self.client.pid]
         self.service = harness.wait_until(self.registered, tray_checks.ACTION_TIMEOUT,
                                           "the client's item to register")[0]
 
-    def stop_client(self):
-        self.client.stop()
-        self.session.rest_pointer()
-
     # -- the panel's side ------------------------------------------------------------
 
     def item_property(self, name):
-        return self.session.get(self.service, ITEM_PATH, weston.ITEM_INTERFACE, name)
+        return self.session.get(self.service, ITEM_PATH, ITEM_INTERFACE, name)
 
     def call_item(self, method, *args):
-        self.session.call(self.service, ITEM_PATH, weston.ITEM_INTERFACE, method, *args)
+        self.session.call(self.service, ITEM_PATH, ITEM_INTERFACE, method, *args)
         self.barrier()
 
     def click_menu_item(self, item):
-        self.session.call(self.service, MENU_PATH, weston.MENU_INTERFACE, "Event", dbus.Int32(item),
+        self.session.call(self.service, MENU_PATH, MENU_INTERFACE, "Event", dbus.Int32(item),
                           "clicked", dbus.String("", variant_level=1), dbus.UInt32(0))
 
     def barrier(self):
@@ -158,9 +144,7 @@ class WaylandTrayTest(harness.DesktopTest):
                     self.assertEqual(argb_mismatches(bytes(pixels), frame), [])
 
         # The exported menu, read as a panel reads it.
-        _, root = self.session.call(self.service, MENU_PATH, weston.MENU_INTERFACE, "GetLayout", dbus.Int32(0),
-                                    dbus.Int32(-1), dbus.Array([], signature="s"))
-        self.assertEqual(exported(root), [entry_form(entry) for entry in MENU])
+        self.assertEqual(self.session.exported_menu(self.service, MENU_PATH), EXPORTED_MENU)
 
         # One registration, also after all these calls.
         self.assertEqual(self.registered(), [self.service])
@@ -181,14 +165,13 @@ class WaylandTrayTest(harness.DesktopTest):
 
     def test_menu_events_open_about_and_the_exit_confirmation(self):
         before = self.session.output_image()
-        self.click_menu_item(ABOUT_ITEM)
+        self.click_menu_item(IDS["关于我们"])
         self.wait_for_about(before)
 
-        self.click_menu_item(EXIT_ITEM)
+        self.click_menu_item(IDS["退出系统"])
         dialog = harness.wait_until(self.session.exit_confirm_origin, tray_checks.ACTION_TIMEOUT,
                                     "ExitConfirmWindow on the output")
-        ok_x, ok_y, ok_width, ok_height = checks.EXIT_OK_BUTTON
-        self.session.click(dialog[0] + ok_x + ok_width // 2, dialog[1] + ok_y + ok_height // 2)
+        self.session.click(*checks.middle_of(dialog, checks.EXIT_OK_BUTTON))
         self.assertEqual(self.client.wait_exit(), 0)
 
     # -- the client's own menu (ContextMenu) ---------------------------------------------
@@ -221,12 +204,10 @@ class WaylandTrayTest(harness.DesktopTest):
         self.assertIsNone(session.changed_area(before))
         # Nothing is left holding the input: the first click on MainWindow's
         # close button reaches it.
-        close_x, close_y, close_width, close_height = checks.MAIN_CLOSE_BUTTON
-        session.click(self.main[0] + close_x + close_width // 2, self.main[1] + close_y + close_height // 2)
+        session.click(*checks.middle_of(self.main, checks.MAIN_CLOSE_BUTTON))
         dialog = harness.wait_until(session.exit_confirm_origin, tray_checks.ACTION_TIMEOUT,
                                     "ExitConfirmWindow on the output")
-        cancel_x, cancel_y, cancel_width, cancel_height = checks.EXIT_CANCEL_BUTTON
-        session.click(dialog[0] + cancel_x + cancel_width // 2, dialog[1] + cancel_y + cancel_height // 2)
+        session.click(*checks.middle_of(dialog, checks.EXIT_CANCEL_BUTTON))
         session.rest_pointer()
         harness.wait_until(lambda: session.exit_confirm_origin() is None, tray_checks.ACTION_TIMEOUT,
                            "ExitConfirmWindow to close")

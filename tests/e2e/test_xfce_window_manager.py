@@ -74,13 +74,8 @@ class XfceWindowManagerTest(harness.DesktopTest):
     def start(self):
         """A client of its own for each test: the toggle state is its own."""
         desk = xfce.start_panel_desk(self.session, self.recorder)
-        self.addCleanup(self.stop_client, desk.client)
+        self.addCleanup(desk.stop)
         return desk
-
-    def stop_client(self, client):
-        client.stop()
-        harness.wait_until(lambda: not self.session.items_of(client.pid), checks.ACTION_TIMEOUT,
-                           "the watcher to drop the client's item")
 
     def window(self, window_id):
         return self.session.x.create_resource_object("window", window_id)

@@ -7,7 +7,6 @@ sink."""
 import array
 import os
 import re
-import unittest
 import wave
 
 from Xlib import X, error as xerror
@@ -212,13 +211,16 @@ class Desk:
         self.click_icon(button=1, repeat=2)
 
     def open_menu(self):
-        """Right-clicks the tray icon and returns the menu it pops up; the
-        pointer then rests away from it, so that only the keyboard selects."""
-        before = {w.id for w in self.menus()}
-        self.click_icon(button=3)
-        menu = harness.wait_until(
-            lambda: next((w for w in self.menus() if w.id not in before), None),
-            ACTION_TIMEOUT, "the command menu to pop up")
+        """Right-clicks the tray icon and returns the menu it pops up."""
+        return self.pop_up(self.menus, lambda: self.click_icon(button=3), "the command menu to pop up")
+
+    def pop_up(self, menus, act, what):
+        """Does act and returns the window it adds to menus(); the pointer
+        then rests away from it, so that only the keyboard selects."""
+        before = {w.id for w in menus()}
+        act()
+        menu = harness.wait_until(lambda: next((w for w in menus() if w.id not in before), None),
+                                  ACTION_TIMEOUT, what)
         self.move_to(*POINTER_REST)
         return menu
 
@@ -359,15 +361,11 @@ def menu_rows(image):
     width, height = picture.size
     pixels = picture.load()
     inner = range(3, width - 3)
-    counts = {}
-    for y in range(2, height - 2):
-        for x in inner:
-            counts[pixels[x, y]] = counts.get(pixels[x, y], 0) + 1
-    background = max(counts, key=counts.get)
+    background = background_colour(pixels, [(x, y) for y in range(2, height - 2) for x in inner])
 
     kinds = []
     for y in range(2, height - 2):
-        differing = [pixels[x, y] for x in inner if _differs(pixels[x, y], background)]
+        differing = [pixels[x, y] for x in inner if differs(pixels[x, y], background)]
         if not differing:
             kinds.append(None)
         elif len(differing) >= 0.6 * len(inner):
@@ -393,7 +391,16 @@ def menu_rows(image):
     return rows
 
 
-def _differs(pixel, background, tolerance=24):
+def background_colour(pixels, points):
+    """The colour most of the points of a picture have (the first of those
+    as common as it, in the points' order)."""
+    counts = {}
+    for point in points:
+        counts[pixels[point]] = counts.get(pixels[point], 0) + 1
+    return max(counts, key=counts.get)
+
+
+def differs(pixel, background, tolerance=24):
     return max(abs(a - b) for a, b in zip(pixel, background)) > tolerance
 
 
@@ -557,24 +564,15 @@ def text_width(text, pixel_size):
     return sum(latin.getlength(ch) if ord(ch) < 0x2E80 else pixel_size for ch in text)
 
 
-class SessionTest(unittest.TestCase):
+class SessionTest(harness.DesktopTest):
     """One harness session for the whole class, with a recorder on the null
     sink; with START_DESK the client is started and up before the tests."""
 
     START_DESK = False
 
     @classmethod
-    def setUpClass(cls):
-        cls.session = harness.Session().__enter__()
-        try:
-            cls.sound = SoundRecorder(cls.session)
-            cls.click_sound = clip_envelope("ClickSound")
-            if cls.START_DESK:
-                cls.desk = start_desk(cls.session)
-        except BaseException:
-            cls.session.__exit__(None, None, None)
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.__exit__(None, None, None)
+    def prepare_desktop(cls):
+        cls.sound = SoundRecorder(cls.session)
+        cls.click_sound = clip_envelope("ClickSound")
+        if cls.START_DESK:
+            cls.desk = start_desk(cls.session)

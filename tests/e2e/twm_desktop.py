@@ -37,9 +37,5 @@ class TwmSession(reparenting.FramedWindows, harness.Session):
         env = self.base_env()
         env["LANG"] = "C"   # no font-set warnings for every charset
         self.twm = self.start_service("twm", ["twm", "-f", config], env=env)
-
-        def managing():
-            if not self.twm.running():
-                raise RuntimeError("twm ended:\n" + self.twm.log_tail())
-            return self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask
-        harness.wait_until(managing, harness.START_TIMEOUT, "twm to manage the screen")
+        self.twm.wait_until(lambda: self.root.get_attributes().all_event_masks & X.SubstructureRedirectMask,
+                            "twm to manage the screen")

@@ -22,12 +22,12 @@ own and stop it with the rest of the session.
 import os
 import re
 
-import dbus
 from PIL import Image, ImageChops
 from Xlib import X
 from Xlib import display as xdisplay
 
 import harness
+import notifier_bus
 import reparenting
 import window_checks as checks
 
@@ -49,8 +49,7 @@ _XSERVER_LINE = re.compile(rb"xserver listening on display (:\d+)")
 
 def client_output(client):
     """Everything the client has written to stdout and stderr."""
-    with open(client.service.log_path, "rb") as f:
-        return f.read().decode("utf-8", "replace")
+    return client.service.output()
 
 
 class _Weston:
@@ -69,12 +68,7 @@ class _Weston:
             "weston", f"--socket={WAYLAND_SOCKET}", "--idle-time=0", f"--log={self.weston_log}",
             *arguments], env=env)
         socket = os.path.join(self.runtime_dir, WAYLAND_SOCKET)
-
-        def listening():
-            if not self.weston.running():
-                raise RuntimeError("weston ended:\n" + self.weston.log_tail())
-            return os.path.exists(socket)
-        harness.wait_until(listening, harness.START_TIMEOUT, "weston's Wayland socket")
+        self.weston.wait_until(lambda: os.path.exists(socket), "weston's Wayland socket")
 
     def weston_core_log(self):
         try:
@@ -97,12 +91,9 @@ class WestonXwaylandSession(_Weston, reparenting.FramedWindows, harness.Session)
         # Weston picks a free display number itself and starts Xwayland on it
         # at the first connection.
         def display_number():
-            if not self.weston.running():
-                raise RuntimeError("weston ended:\n" + self.weston.log_tail())
             match = _XSERVER_LINE.search(self.weston_core_log())
             return match and match.group(1).decode()
-        self.display_name = harness.wait_until(display_number, harness.START_TIMEOUT,
-                                               "weston to open an X display")
+        self.display_name = self.weston.wait_until(display_number, "weston to open an X display")
         self.x = xdisplay.Display(self.display_name)
         self.root = self.x.screen().root
 
@@ -172,16 +163,9 @@ class WestonOnlySession(_Weston, harness.Session):
 
     def client_area(self, image=None):
         """(left, top, right, bottom) on the screen of everything on weston's
-        output that is not its background, or None."""
-        image = (image or self.output_image()).copy()
-        width, height = OUTPUT_SIZE
-        image.paste(OUTPUT_BACKGROUND, (width - REST_CORNER, height - REST_CORNER, width, height))
-        background = Image.new("RGB", image.size, OUTPUT_BACKGROUND)
-        box = ImageChops.difference(image, background).getbbox()
-        if box is None:
-            return None
-        x, y = self.output_origin()
-        return box[0] + x, box[1] + y, box[2] + x, box[3] + y
+        output that is not its background (the pointer's resting corner left
+        out), or None."""
+        return self.changed_area(Image.new("RGB", OUTPUT_SIZE, OUTPUT_BACKGROUND), image)
 
     def rest_pointer(self):
         """The pointer in the output's bottom-right corner (REST_CORNER),
@@ -233,60 +217,45 @@ class WestonOnlySession(_Weston, harness.Session):
         return x + box[0], y + box[3] - checks.EXIT_SIZE[1]
 
 
+class WestonOnlyTest(harness.DesktopTest):
+    """Tests on Wayland alone, each with a client of its own."""
+
+    @classmethod
+    def desktop(cls):
+        return WestonOnlySession()
+
+    def start_shown_client(self, env=None):
+        """Starts a client on an empty output; returns it and MainWindow's
+        top-left corner on the screen once weston shows the window with its
+        start page. When the test ends, so does the client, and the pointer
+        rests in its corner again."""
+        session = self.session
+        # Nothing of an earlier client is left on the output to be taken for
+        # this one's window.
+        session.rest_pointer()
+        harness.wait_until(lambda: session.client_area() is None, 30, "weston's output to be empty")
+        self.addCleanup(session.rest_pointer)
+        client = self.start_client(env=env)
+
+        def shown():
+            checks.assert_still_running(client, "start-up")
+            return session.main_window_origin()
+        return client, harness.wait_until(shown, harness.CLIENT_START_TIMEOUT,
+                                          "MainWindow with its start page on weston")
+
+
 # ---------------------------------------------------------------------------
 # A status-notifier panel on the bus
 
-WATCHER = "org.kde.StatusNotifierWatcher"
-WATCHER_PATH = "/StatusNotifierWatcher"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
-MENU_INTERFACE = "com.canonical.dbusmenu"
-PROPERTIES = "org.freedesktop.DBus.Properties"
 FAKE_WATCHER = os.path.join(harness.HERE, "fake_watcher.py")
-# Seconds for one call on the bus; every party here answers at once.
-CALL_TIMEOUT = 10
 
 
-class WestonPanelSession(WestonOnlySession):
+class WestonPanelSession(notifier_bus.PanelBus, WestonOnlySession):
     """Weston alone, with a panel's watcher on the session bus that says a
     host shows items and keeps every registration."""
-
-    def __init__(self, client_path=None):
-        super().__init__(client_path)
-        self.bus = None
-
-    def __exit__(self, exc_type, exc, tb):
-        if self.bus is not None:
-            self.bus.close()
-            self.bus = None
-        return super().__exit__(exc_type, exc, tb)
 
     def _start_tray_host(self):
         super()._start_tray_host()
         self.watcher = self.start_service("fake-watcher", [harness.PYTHON, FAKE_WATCHER])
-
-        def ready():
-            if not self.watcher.running():
-                raise RuntimeError("the fake watcher ended:\n" + self.watcher.log_tail())
-            return "ready" in self.watcher.log_tail()
-        harness.wait_until(ready, harness.START_TIMEOUT, "the fake watcher to own its name")
-        self.bus = dbus.bus.BusConnection(self.bus_address)
-
-    def get(self, service, path, interface, name):
-        proxy = self.bus.get_object(service, path, introspect=False)
-        return proxy.Get(interface, name, dbus_interface=PROPERTIES, timeout=CALL_TIMEOUT)
-
-    def call(self, service, path, interface, method, *args):
-        proxy = self.bus.get_object(service, path, introspect=False)
-        return proxy.get_dbus_method(method, interface)(*args, timeout=CALL_TIMEOUT)
-
-    def registrations(self):
-        """Every registration the watcher has had, in order, repeats included."""
-        return [str(item) for item in self.get(WATCHER, WATCHER_PATH, WATCHER, "RegisteredStatusNotifierItems")]
-
-    def owner_pid(self, service):
-        """The process that owns a bus name; None once nobody does."""
-        try:
-            return int(self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "GetConnectionUnixProcessID", service))
-        except dbus.DBusException:
-            return None
+        self.watcher.wait_until(lambda: "ready" in self.watcher.output(), "the fake watcher to own its name")
+        self.open_bus()

@@ -443,9 +443,15 @@ def is_viewable(window):
 
 def click_in(session, window, place):
     """Clicks the middle of a (x, y, width, height) place of a window."""
-    left, top, _, _ = session.geometry(window)
+    session.click(*middle_of(session.geometry(window)[:2], place))
+
+
+def middle_of(origin, place):
+    """The point on the screen in the middle of a (x, y, width, height)
+    place of a window whose top-left corner is at origin; of a place that
+    reaches above the window, the middle of its part inside."""
     x, y, width, height = place
-    session.click(left + x + width // 2, top + max(y, 0) + (height + min(y, 0)) // 2)
+    return origin[0] + x + width // 2, origin[1] + max(y, 0) + (height + min(y, 0)) // 2
 
 
 def park_pointer(session):

@@ -25,17 +25,11 @@ import re
 import dbus
 from Xlib import X, error as xerror, protocol
 
+import fault_checks as faults
 import harness
 import reparenting
 import tray_checks as checks
-
-WATCHER = "org.kde.StatusNotifierWatcher"
-WATCHER_PATH = "/StatusNotifierWatcher"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
-MENU_INTERFACE = "com.canonical.dbusmenu"
-PROPERTIES = "org.freedesktop.DBus.Properties"
-# Seconds for one call on the bus; every party here answers at once.
-CALL_TIMEOUT = 10
+from notifier_bus import ITEM_INTERFACE, MENU_INTERFACE, WATCHER, WATCHER_PATH, PanelBus
 
 # One panel across the top of the screen, 30 pixels high, with the
 # notification area as its only plugin.
@@ -83,19 +77,10 @@ XFWM_CHANNEL = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-class XfceSession(harness.Session):
+class XfceSession(PanelBus, harness.Session):
     """A harness session with xfce4-panel in place of trayer."""
 
-    def __init__(self, client_path=None, **options):
-        super().__init__(client_path, **options)
-        self.bus = None
-        self.panel = None
-
-    def __exit__(self, exc_type, exc, tb):
-        if self.bus is not None:
-            self.bus.close()
-            self.bus = None
-        return super().__exit__(exc_type, exc, tb)
+    panel = None
 
     def write_channel(self, name, text):
         """Writes an xfconf channel into the session's own configuration, where
@@ -117,7 +102,7 @@ class XfceSession(harness.Session):
         # The panel need not wait for a window manager: on the bare desktop
         # none runs, and under xfwm4 it is up before the panel starts.
         self.start_service("xfce4-panel", ["xfce4-panel", "--disable-wm-check"], env=self.xfce_env())
-        self.bus = dbus.bus.BusConnection(self.bus_address)
+        self.open_bus()
         harness.wait_until(self.host_registered, harness.START_TIMEOUT,
                            "xfce4-panel's watcher to have a host")
         self.panel = harness.wait_until(self._panel_window, harness.START_TIMEOUT, "the panel to be mapped")
@@ -135,35 +120,19 @@ class XfceSession(harness.Session):
 
     # -- the bus ---------------------------------------------------------------
 
-    def get(self, service, path, interface, name):
-        proxy = self.bus.get_object(service, path, introspect=False)
-        return proxy.Get(interface, name, dbus_interface=PROPERTIES, timeout=CALL_TIMEOUT)
-
     def host_registered(self):
         try:
             return bool(self.get(WATCHER, WATCHER_PATH, WATCHER, "IsStatusNotifierHostRegistered"))
         except dbus.DBusException:
             return False
 
-    def registered_items(self):
-        """The watcher's list: one "service/path" per item it shows."""
-        return [str(item) for item in self.get(WATCHER, WATCHER_PATH, WATCHER, "RegisteredStatusNotifierItems")]
-
-    def owner_pid(self, service):
-        bus = self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus", introspect=False)
-        return int(bus.GetConnectionUnixProcessID(service, dbus_interface="org.freedesktop.DBus",
-                                                  timeout=CALL_TIMEOUT))
-
     def items_of(self, pid):
         """(service, path) of each registered item whose owner is this process."""
         found = []
         for entry in self.registered_items():
             service, _, path = entry.partition("/")
-            try:
-                if self.owner_pid(service) == pid:
-                    found.append((service, "/" + path))
-            except dbus.DBusException:
-                continue
+            if self.owner_pid(service) == pid:
+                found.append((service, "/" + path))
         return found
 
     # -- the panel's pixels ----------------------------------------------------
@@ -180,11 +149,8 @@ class XfceSession(harness.Session):
         width, height = picture.size
         pixels = picture.load()
         inner = [(x, y) for y in range(2, height - 2) for x in range(2, width - 2)]
-        counts = {}
-        for point in inner:
-            counts[pixels[point]] = counts.get(pixels[point], 0) + 1
-        background = max(counts, key=counts.get)
-        drawn = [point for point in inner if _differs(pixels[point], background)]
+        background = checks.background_colour(pixels, inner)
+        drawn = [point for point in inner if checks.differs(pixels[point], background)]
         if not drawn:
             return None
         left, top, _, _ = self.geometry(self.panel)
@@ -200,12 +166,8 @@ class XfwmSession(reparenting.FramedWindows, XfceSession):
     def _start_tray_host(self):
         self.write_channel("xfwm4", XFWM_CHANNEL)
         self.xfwm = self.start_service("xfwm4", ["xfwm4"], env=self.xfce_env())
-
-        def managing():
-            if not self.xfwm.running():
-                raise RuntimeError("xfwm4 ended:\n" + self.xfwm.log_tail())
-            return self.selection_owner("WM_S0") is not None and self.manager_name() == "Xfwm4"
-        harness.wait_until(managing, harness.START_TIMEOUT, "xfwm4 to manage the screen")
+        self.xfwm.wait_until(lambda: self.selection_owner("WM_S0") is not None and self.manager_name() == "Xfwm4",
+                             "xfwm4 to manage the screen")
         super()._start_tray_host()
 
     def _start_compositor(self):
@@ -276,10 +238,6 @@ class XfwmSession(reparenting.FramedWindows, XfceSession):
 _SOURCE_PAGER = 2
 
 
-def _differs(pixel, background, tolerance=24):
-    return max(abs(a - b) for a, b in zip(pixel, background)) > tolerance
-
-
 # ---------------------------------------------------------------------------
 # The calls the panel makes to the client
 
@@ -304,8 +262,7 @@ class CallRecorder:
     def _text(self):
         if not self.service.running():
             raise AssertionError("dbus-monitor ended:\n" + self.service.log_tail())
-        with open(self.service.log_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
+        return self.service.output()
 
     def calls(self):
         """(sender, member, argument lines) of each call recorded so far."""
@@ -368,11 +325,11 @@ class PanelDesk(checks.Desk):
         return self.session.get(self.service, self.path, ITEM_INTERFACE, name)
 
     def call_item(self, method, *args):
-        proxy = self.session.bus.get_object(self.service, self.path, introspect=False)
-        return proxy.get_dbus_method(method, ITEM_INTERFACE)(*args, timeout=CALL_TIMEOUT)
+        return self.session.call(self.service, self.path, ITEM_INTERFACE, method, *args)
 
-    def menu_proxy(self):
-        return self.session.bus.get_object(self.service, str(self.item_property("Menu")), introspect=False)
+    def exported_menu(self):
+        """The menu the item exports, read as the panel reads it."""
+        return self.session.exported_menu(self.service, str(self.item_property("Menu")))
 
     # -- the icon ------------------------------------------------------------------
 
@@ -416,15 +373,9 @@ class PanelDesk(checks.Desk):
         return self.panel_menus() + self.client_menus()
 
     def open_menu(self):
-        """Right-clicks the icon and returns the panel's menu of the item; the
-        pointer then rests away from it, so that only the keyboard selects."""
-        before = {w.id for w in self.panel_menus()}
-        self.click_at(*self.icon_centre(), button=3)
-        menu = harness.wait_until(
-            lambda: next((w for w in self.panel_menus() if w.id not in before), None),
-            checks.ACTION_TIMEOUT, "the panel's menu of the item to pop up")
-        self.move_to(*checks.POINTER_REST)
-        return menu
+        """Right-clicks the icon and returns the panel's menu of the item."""
+        return self.pop_up(self.panel_menus, lambda: self.click_at(*self.icon_centre(), button=3),
+                           "the panel's menu of the item to pop up")
 
     def choose(self, entry):
         """Chooses an entry of the panel's menu by its place, from the
@@ -470,27 +421,23 @@ class PanelDesk(checks.Desk):
 
     def context_menu(self):
         """Calls ContextMenu as a panel would; returns the client's menu it pops up."""
-        before = {w.id for w in self.client_menus()}
-        self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0))
-        menu = harness.wait_until(
-            lambda: next((w for w in self.client_menus() if w.id not in before), None),
-            checks.ACTION_TIMEOUT, "the client's menu to pop up")
-        self.move_to(*checks.POINTER_REST)
-        return menu
+        return self.pop_up(self.client_menus, lambda: self.call_item("ContextMenu", dbus.Int32(0), dbus.Int32(0)),
+                           "the client's menu to pop up")
+
+    def stop(self):
+        """Ends the client if it still runs, and waits for the watcher to
+        drop its item, so that the next client's is the only one."""
+        self.client.stop()
+        harness.wait_until(lambda: not self.session.items_of(self.client.pid), checks.ACTION_TIMEOUT,
+                           "the watcher to drop the client's item")
 
 
 def start_panel_desk(session, recorder):
-    """Starts a client and waits until it is up: MainWindow mapped with its
-    caption, the start-up fade over, its item registered with the panel's
-    watcher and drawn on the panel."""
-    client = session.start_client()
-    main = client.wait_for_main_window()
-    harness.wait_until(lambda: session.window_caption(main) == harness.MAIN_WINDOW_CAPTION,
-                       harness.CLIENT_START_TIMEOUT, "MainWindow's caption")
-    harness.wait_until(lambda: (session.opacity(main) or 0xFFFFFFFF) > 0xFFFFFFFF // 255 * 250,
-                       harness.CLIENT_START_TIMEOUT, "the start-up fade to end")
-    items = harness.wait_until(lambda: session.items_of(client.pid), checks.ACTION_TIMEOUT,
+    """Starts a client and waits until it is up (faults.start_up), its item
+    registered with the panel's watcher and drawn on the panel."""
+    started = faults.start_up(session)
+    items = harness.wait_until(lambda: session.items_of(started.client.pid), checks.ACTION_TIMEOUT,
                                "the client's item to be registered with the watcher")
-    desk = PanelDesk(session, client, main, items[0], recorder)
+    desk = PanelDesk(session, started.client, started.main, items[0], recorder)
     desk.icon_centre()
     return desk

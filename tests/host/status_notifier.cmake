@@ -5,6 +5,7 @@
 add_executable(mv_status_notifier_tests
   status_notifier/main.cpp
   status_notifier/private_bus.cpp
+  announcing_process.cpp
   status_notifier/fake_panel.cpp
   status_notifier/menu_layout_test.cpp
   status_notifier/dbus_menu_exporter_test.cpp

@@ -7,6 +7,7 @@ pkg_check_modules(MV_X11_TESTS_XCB REQUIRED IMPORTED_TARGET xcb)
 add_executable(mv_x11_host_tests
   x11/main.cpp
   x11/private_x_server.cpp
+  announcing_process.cpp
   x11/menu_after_focus_loss_test.cpp
   qt_host/host_test_support.cpp
   qt_host/fixture_windows.cpp)

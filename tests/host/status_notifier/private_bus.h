@@ -3,9 +3,10 @@
 // bus and ended with the program (or with the program's death).
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "tests/host/announcing_process.h"
 
 namespace mv::test {
 
@@ -14,16 +15,12 @@ public:
     // Starts the daemon and makes it the process's session bus
     // (DBUS_SESSION_BUS_ADDRESS). address() is empty if it did not start.
     PrivateBus();
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
 
-    const QString& address() const { return address_; }
+    const QString& address() const { return daemon_.announcement(); }
 
 private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QString address_;
+    QTemporaryDir folder_;  // before daemon_, which listens in it
+    AnnouncingProcess daemon_;
 };
 
 }  // namespace mv::test

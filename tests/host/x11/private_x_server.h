@@ -4,8 +4,9 @@
 // program's death).
 #pragma once
 
-#include <QProcess>
 #include <QString>
+
+#include "tests/host/announcing_process.h"
 
 namespace mv::test {
 
@@ -14,14 +15,11 @@ public:
     // Starts the server and makes it the process's display (DISPLAY).
     // display() is empty if it did not start.
     PrivateXServer();
-    ~PrivateXServer();
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     const QString& display() const { return display_; }
 
 private:
-    QProcess server_;
+    AnnouncingProcess server_;
     QString display_;
 };
 
